@@ -1,0 +1,49 @@
+// Messages of the launcher's errors, the report's text rule and integer parsing.
+#include "errors.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace corvella {
+
+LauncherError CannotOpenFile(const std::filesystem::path& path) {
+  return LauncherError("Cannot open file " + path.string());
+}
+LauncherError CannotCreateFile(const std::filesystem::path& path) {
+  return LauncherError("Cannot create file " + path.string());
+}
+LauncherError StreamReadError() { return LauncherError("Stream read error"); }
+LauncherError StreamWriteError() { return LauncherError("Stream write error"); }
+LauncherError CannotStartProgram(const std::filesystem::path& path) {
+  return LauncherError("Cannot start program " + path.string());
+}
+LauncherError NotAValidInteger(const std::string& text) {
+  return LauncherError("'" + text + "' is not a valid integer value");
+}
+
+std::string ErrorReportText(const std::string& message) {
+  // Bytes of a UTF-8 sequence are all above '.', as are the characters they encode.
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
+}
+
+std::string ApplicationTitle(const std::filesystem::path& executable) {
+  std::string name = executable.filename().string();
+  name = name.substr(0, name.find('.'));
+  for (std::size_t i = 1; i < name.size(); ++i)
+    name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+  return name;
+}
+
+int StrToInt(const std::string& text) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;  // from_chars takes "-" but not "+"
+  int value = 0;
+  auto [end, ec] = std::from_chars(first, last, value);
+  if (first == last || ec != std::errc() || end != last || (*first == '-' && text[0] == '+'))
+    throw NotAValidInteger(text);
+  return value;
+}
+
+}  // namespace corvella

@@ -1,0 +1,74 @@
+// The contract between the launcher window and the launching logic: the
+// displays a window offers, and the operations its events run. Any front end
+// that implements Displays (the Qt window, or a stub in the tests) can drive it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+
+namespace corvella {
+
+// What the logic reads and writes on the window.
+class Displays {
+ public:
+  virtual ~Displays() = default;
+  // The last-run display: the count after a recount, a run's number after a run.
+  virtual std::string LastRunText() const = 0;
+  virtual void SetLastRunText(const std::string& text) = 0;
+  // The count panel.
+  virtual void SetCountPanelText(const std::string& text) = 0;
+  // The four digit selectors, 0 thousands to 3 units. Setting a value that
+  // differs from the one shown runs the digit rule before returning.
+  virtual int Selector(int index) const = 0;
+  virtual void SetSelector(int index, int value) = 0;
+  // The window that owns a player start.
+  virtual platform::NativeWindow Owner() const = 0;
+};
+
+// Milliseconds since midnight, UTC, from the system clock.
+std::int64_t MillisecondsSinceMidnightUtc();
+
+// What the logic takes from the world, replaceable in tests.
+struct Services {
+  std::function<std::filesystem::path()> baseDirectory;
+  std::function<std::int64_t()> clock;
+  std::function<void(const std::filesystem::path&, platform::NativeWindow)> launchPlayer;
+  // The running executable's directory, the system clock and a detached start.
+  static Services System();
+};
+
+// Draws uniformly among the installed numbers: the (r+1)-th smallest for r
+// from 0 to count - 1, with a generator seeded by `seed`. `count` is what the
+// run read back from the last-run display; with no puzzle installed it gives 1.
+int DrawPuzzleNumber(const std::vector<int>& installed, int count, std::int64_t seed);
+
+// The launching operations, one per window event. Errors are raised as
+// LauncherError and end the operation where they occur.
+class Launcher {
+ public:
+  explicit Launcher(Displays& displays, Services services = Services::System());
+
+  void FormShow();       // the window is about to be shown: recount
+  void Button1Click();   // random run
+  void Button2Click();   // recount
+  void Button4Click();   // run by number
+  void DigitRule();      // a digit selector changed
+
+  // The count as written by the last recount; empty before the first one.
+  const std::string& PuzzleCountText() const { return puzzleCountText_; }
+  // The four selectors' values joined, thousands first: "0042".
+  std::string ComposedNumber() const;
+
+ private:
+  Displays& displays_;
+  Services services_;
+  std::string puzzleCountText_;
+  std::vector<int> installed_;  // the puzzle numbers the last recount found
+};
+
+}  // namespace corvella
