@@ -1,0 +1,252 @@
+// The runs and the digit rule, driven through a stub window.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "errors.h"
+#include "launcher.h"
+#include "layout.h"
+#include "support.h"
+
+using namespace corvella;
+
+namespace {
+
+// A window with nothing but its displays. Like the real selectors, a change of
+// value runs the digit rule before the setting returns.
+class StubWindow : public Displays {
+ public:
+  std::string lastRun, panel = "0001 REBUS PRESENTI";
+  int digits[4] = {0, 0, 0, 1};
+  Launcher* logic = nullptr;
+
+  std::string LastRunText() const override { return lastRun; }
+  void SetLastRunText(const std::string& text) override { lastRun = text; }
+  void SetCountPanelText(const std::string& text) override { panel = text; }
+  int Selector(int index) const override { return digits[index]; }
+  void SetSelector(int index, int value) override {
+    if (digits[index] == value) return;
+    digits[index] = value;
+    logic->DigitRule();
+  }
+  platform::NativeWindow Owner() const override { return 77; }
+  std::vector<int> Digits() const { return {digits[0], digits[1], digits[2], digits[3]}; }
+};
+
+// A launcher over a temporary install, with a fixed clock and recorded launches.
+class Session {
+ public:
+  explicit Session(const std::vector<int>& puzzles, bool withFolder = true) {
+    if (withFolder) InstallPuzzles(dir.base(), puzzles);
+    Services services{[this] { return dir.base(); }, [this] { return clock; },
+                      [this](const fs::path& player, platform::NativeWindow owner) {
+                        launches.push_back(player);
+                        owners.push_back(owner);
+                      }};
+    logic = std::make_unique<Launcher>(window, services);
+    window.logic = logic.get();
+    logic->FormShow();
+  }
+  std::string Error(void (Launcher::*operation)()) {
+    try {
+      ((*logic).*operation)();
+    } catch (const LauncherError& error) {
+      return error.what();
+    }
+    return "";
+  }
+  std::string Staged() const { return ReadFile(WorkingFile(dir.base())); }
+
+  TempDir dir;
+  StubWindow window;
+  std::unique_ptr<Launcher> logic;
+  std::int64_t clock = 0;
+  std::vector<fs::path> launches;
+  std::vector<platform::NativeWindow> owners;
+};
+
+// A clock value whose draw among `installed` gives `wanted`.
+std::int64_t ClockDrawing(const std::vector<int>& installed, int wanted) {
+  for (std::int64_t ms = 0; ms < 86400000; ++ms)
+    if (DrawPuzzleNumber(installed, static_cast<int>(installed.size()), ms) == wanted) return ms;
+  return -1;
+}
+
+}  // namespace
+
+TEST(Recount, WritesTheCountToBothDisplaysAndTheCountText) {
+  const struct {
+    std::vector<int> puzzles;
+    bool folder;
+    const char* count;
+  } cases[] = {{Range(1, 57), true, "57"}, {{}, true, "0"}, {{}, false, "-1"}};
+  for (const auto& c : cases) {
+    Session s(c.puzzles, c.folder);
+    EXPECT_EQ(s.window.lastRun, c.count);
+    EXPECT_EQ(s.window.panel, std::string(c.count) + " REBUS PRESENTI");
+    EXPECT_EQ(s.logic->PuzzleCountText(), c.count);
+  }
+  // Puzzles added while the launcher runs are seen at the next recount, which
+  // also replaces a run's number on the display.
+  Session s(Range(1, 3));
+  s.window.lastRun = "0002";
+  InstallPuzzles(s.dir.base(), {4});
+  s.logic->Button2Click();
+  EXPECT_EQ(s.window.lastRun, "4");
+  EXPECT_EQ(s.window.panel, "4 REBUS PRESENTI");
+}
+
+TEST(RandomRun, DrawsEveryInstalledNumberEvenlyAndNoOther) {
+  const std::vector<int> installed = Range(1, 57);
+  const int perNumber = 400;
+  std::map<int, int> seen;
+  for (std::int64_t ms = 0; ms < 57 * perNumber; ++ms) ++seen[DrawPuzzleNumber(installed, 57, ms * 1009)];
+  ASSERT_EQ(seen.size(), 57u);
+  EXPECT_EQ(seen.begin()->first, 1);
+  EXPECT_EQ(seen.rbegin()->first, 57);
+  double chiSquare = 0;
+  for (auto [number, times] : seen) chiSquare += std::pow(times - perNumber, 2) / perNumber;
+  EXPECT_LT(chiSquare, 97.0);  // 56 degrees of freedom, p = 0.001
+
+  // With gaps in the numbering only installed numbers come up.
+  const std::vector<int> gappy = {3, 7, 20};
+  std::map<int, int> drawn;
+  for (std::int64_t ms = 0; ms < 300; ++ms) ++drawn[DrawPuzzleNumber(gappy, 3, ms)];
+  EXPECT_EQ(drawn.size(), 3u);
+  EXPECT_EQ(drawn.begin()->first, 3);
+  EXPECT_EQ(drawn.rbegin()->first, 20);
+}
+
+TEST(RandomRun, ShowsTheNumberStagesItsFileAndStartsThePlayer) {
+  Session s(Range(1, 57));
+  s.clock = ClockDrawing(Range(1, 57), 12);
+  s.logic->Button1Click();
+  EXPECT_EQ(s.window.lastRun, "12");
+  EXPECT_EQ(s.window.panel, "57 REBUS PRESENTI");
+  EXPECT_EQ(s.Staged(), PuzzleContent(12));
+  ASSERT_EQ(s.launches.size(), 1u);
+  EXPECT_EQ(s.launches[0], PlayerExecutable(s.dir.base()));
+  EXPECT_EQ(s.owners[0], 77u);
+
+  Session one({1});
+  for (std::int64_t ms : {0, 1, 999, 43200000, 86399999}) {
+    one.clock = ms;
+    one.logic->Button1Click();
+    EXPECT_EQ(one.window.lastRun, "1");
+  }
+  EXPECT_EQ(one.launches.size(), 5u);
+}
+
+TEST(RandomRun, StagesTheFourDigitFileOfEveryNumberWidth) {
+  for (int number : {9, 10, 99, 100, 999, 1000, 9999}) {
+    Session s({number});
+    s.logic->Button1Click();
+    EXPECT_EQ(s.window.lastRun, std::to_string(number));
+    EXPECT_EQ(s.Staged(), PuzzleContent(number)) << number;
+    EXPECT_EQ(s.launches.size(), 1u);
+  }
+}
+
+TEST(RandomRun, AFailedStagingKeepsTheDrawnNumberAndStartsNothing) {
+  Session blocked(Range(1, 57));
+  fs::create_directory(WorkingFile(blocked.dir.base()));
+  blocked.clock = ClockDrawing(Range(1, 57), 30);
+  EXPECT_EQ(blocked.Error(&Launcher::Button1Click),
+            "Cannot create file " + WorkingFile(blocked.dir.base()).string());
+  EXPECT_EQ(blocked.window.lastRun, "30");
+  EXPECT_EQ(blocked.window.panel, "57 REBUS PRESENTI");
+  EXPECT_TRUE(blocked.launches.empty());
+
+  for (bool folder : {true, false}) {  // no puzzle installed: count 0, or -1
+    Session empty({}, folder);
+    EXPECT_EQ(empty.Error(&Launcher::Button1Click),
+              "Cannot open file " + PuzzleFile(empty.dir.base(), 1).string());
+    EXPECT_EQ(empty.window.lastRun, "1");
+    EXPECT_TRUE(empty.launches.empty());
+  }
+}
+
+TEST(RunByNumber, StagesTheSelectedPuzzleOrFallsBackToTheFirst) {
+  const struct {
+    std::vector<int> digits;
+    std::vector<int> after;
+    const char* shown;
+    int staged;
+  } cases[] = {
+      {{0, 0, 4, 2}, {0, 0, 4, 2}, "0042", 42},
+      {{0, 0, 9, 9}, {0, 0, 0, 1}, "0001", 1},
+      {{0, 0, 5, 7}, {0, 0, 5, 7}, "0057", 57},
+      {{0, 0, 5, 8}, {0, 0, 0, 1}, "0001", 1},
+      {{0, 0, 0, 1}, {0, 0, 0, 1}, "0001", 1},
+  };
+  for (const auto& c : cases) {
+    Session s(Range(1, 57));
+    std::copy(c.digits.begin(), c.digits.end(), s.window.digits);
+    s.logic->Button4Click();
+    EXPECT_EQ(s.window.Digits(), c.after) << c.shown;
+    EXPECT_EQ(s.window.lastRun, c.shown);
+    EXPECT_EQ(s.Staged(), PuzzleContent(c.staged));
+    EXPECT_EQ(s.launches.size(), 1u);
+  }
+}
+
+TEST(RunByNumber, ZeroSelectsNothingAndMissingPuzzlesAreReported) {
+  Session none({});
+  std::fill(std::begin(none.window.digits), std::end(none.window.digits), 0);
+  none.logic->Button4Click();
+  EXPECT_EQ(none.window.lastRun, "0000");
+  EXPECT_FALSE(fs::exists(WorkingFile(none.dir.base())));
+  EXPECT_TRUE(none.launches.empty());
+
+  // 57 counted, but number 57 is not among them.
+  std::vector<int> gap = Range(1, 56);
+  gap.push_back(58);
+  Session s(gap);
+  s.window.digits[2] = 5;
+  s.window.digits[3] = 7;
+  EXPECT_EQ(s.Error(&Launcher::Button4Click), "Cannot open file " + PuzzleFile(s.dir.base(), 57).string());
+  EXPECT_EQ(s.window.lastRun, "57");
+  EXPECT_TRUE(s.launches.empty());
+
+  Session missing({}, false);
+  missing.window.digits[2] = 4;
+  EXPECT_EQ(missing.Error(&Launcher::Button4Click),
+            "Cannot open file " + PuzzleFile(missing.dir.base(), 1).string());
+  EXPECT_EQ(missing.window.Digits(), (std::vector<int>{0, 0, 0, 1}));
+  EXPECT_EQ(missing.window.lastRun, "-1");
+}
+
+TEST(DigitRule, KeepsTheThousandsWithinTheCount) {
+  const struct {
+    int count;
+    std::vector<int> set;  // set in order, thousands first
+    std::vector<int> after;
+  } cases[] = {
+      {2345, {2, 4, 0, 0}, {1, 4, 0, 0}},
+      {2345, {2, 3, 0, 0}, {2, 3, 0, 0}},
+      {2345, {2, 3, 4, 5}, {2, 3, 4, 5}},
+      {2345, {2, 3, 4, 6}, {1, 3, 4, 6}},
+      {1500, {1, 6, 0, 0}, {0, 6, 0, 0}},
+      {1500, {1, 5, 0, 0}, {1, 5, 0, 0}},
+      {1000, {1, 0, 0, 1}, {0, 0, 0, 1}},
+      {9999, {9, 9, 9, 9}, {9, 9, 9, 9}},
+  };
+  std::map<int, std::unique_ptr<Session>> sessions;
+  for (const auto& c : cases) {
+    auto& s = sessions[c.count];
+    if (!s) s = std::make_unique<Session>(Range(1, c.count));
+    for (int i = 0; i < 4; ++i) s->window.SetSelector(i, 0);
+    for (int i = 0; i < 4; ++i) s->window.SetSelector(i, c.set[i]);
+    EXPECT_EQ(s->window.Digits(), c.after) << c.count;
+  }
+}
+
+TEST(DigitRule, BelowAThousandTheThousandsStayAtZero) {
+  Session s(Range(1, 57));
+  for (int index = 0; index < 4; ++index)
+    for (int value = 0; value <= 9; ++value) {
+      s.window.SetSelector(index, value);
+      EXPECT_EQ(s.window.digits[0], 0) << "selector " << index << " set to " << value;
+    }
+}
