@@ -96,7 +96,6 @@ TForm1::TForm1(corvella::Services services, QWidget* parent)
   Button1 = MakeButton(this, "ESEGUI UN REBUS A CASO (CHIUDERE LA FINESTRA UNA VOLTA FINITO)",
                        PixelFont(QStringLiteral("Arial Narrow"), 15, true), 8, 8, 505, 57);
   Button2 = MakeButton(this, "", PixelFont(QStringLiteral("Arial"), 16), 408, 136, 97, 25);
-  Button2->setAccessibleName(QStringLiteral("Ultimo rebus eseguito"));
   Button3 = MakeButton(this, "ESCI", font(), 432, 215, 81, 41);
   SpinEdit1 = MakeSelector(this, 0, "Cifra delle migliaia", 192);
   SpinEdit2 = MakeSelector(this, 0, "Cifra delle centinaia", 232);
@@ -175,7 +174,11 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 }
 
 std::string TForm1::LastRunText() const { return Button2->text().toStdString(); }
-void TForm1::SetLastRunText(const std::string& text) { Button2->setText(QString::fromStdString(text)); }
+void TForm1::SetLastRunText(const std::string& text) {
+  Button2->setText(QString::fromStdString(text));
+  // A bare number tells a screen reader's user nothing: say what it is.
+  Button2->setAccessibleName(QStringLiteral("Ultimo rebus eseguito: ") + Button2->text());
+}
 void TForm1::SetCountPanelText(const std::string& text) {
   Panel1->setText(QString::fromStdString(text));
 }
