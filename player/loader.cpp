@@ -57,10 +57,12 @@ LoadedPuzzle LoadPuzzle(QIODevice& device, QSize screen) {
 
   const QSize declared = reader.size();
   if (declared.isValid() && !screen.isEmpty()) {
-    const bool scalable = reader.supportsOption(QImageIOHandler::ScaledSize);
+    // Vectors render at any size, and libjpeg decodes straight to a fraction
+    // of the size; every other format decodes whole before it can be scaled.
     const bool vector = format == "svg" || format == "svgz";
+    const bool decodesSmaller = vector || format == "jpeg";
     const bool larger = declared.width() > screen.width() || declared.height() > screen.height();
-    if (scalable && (vector || larger)) {
+    if (decodesSmaller && (vector || larger)) {
       reader.setScaledSize(declared.scaled(screen, Qt::KeepAspectRatio));
     } else if (qint64(declared.width()) * declared.height() > kMaxDecodedPixels) {
       return Refuse(QStringLiteral("L'immagine del rebus è troppo grande per essere mostrata."));

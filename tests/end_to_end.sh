@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# End to end: the launcher in a fresh install, driven through a real X server
+# with a window manager, first with a recording stand-in player, then with the
+# real one. Screenshots are kept in the folder given as the second argument.
+# Usage: end_to_end.sh INSTALLED_LIB_DIR SCREENSHOT_DIR   (exit 77: tools missing)
+set -euo pipefail
+bundle=$(readlink -f "$1")
+shots=$2
+for tool in Xvfb xdotool import openbox; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+convert=/usr/bin/convert
+mkdir -p "$shots"
+
+work=$(mktemp -d /tmp/corvella-e2e-XXXXXX)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  pkill -f "$work/" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; import -window root "$shots/failure.png" 2>/dev/null || true; exit 1; }
+
+# A display of our own, with a window manager so that maximizing means something.
+exec 3<> >(:)
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+read -r -t 10 number <&3 || fail "Xvfb did not start"
+export DISPLAY=":$number"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 0.5
+
+# The install: a path with a blank and an accented letter, reached through a link.
+install="$work/Rebus già installati"
+mkdir -p "$install"
+cp "$bundle/corvella.exe" "$install/"
+cp -r "$bundle/corvella" "$install/corvella"
+ln -s "$install/corvella.exe" "$work/corvella"
+cat >"$install/morlavin.exe" <<'SCRIPT'
+#!/bin/sh
+dir=$(dirname "$(readlink -f "$0")")
+{ echo "arguments $#"; cat "$dir/dalvisk.lim"; } > "$dir/.record.$$"
+mv "$dir/.record.$$" "$dir/started.$$"
+SCRIPT
+chmod 755 "$install/morlavin.exe"
+
+wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
+  local until=$((SECONDS + $1)); shift
+  until "$@"; do [ $SECONDS -lt $until ] || return 1; sleep 0.1; done
+}
+one_record() { compgen -G "$install/started.*" >/dev/null; }
+take_record() {  # prints the record the stand-in wrote, and removes it
+  wait_for 10 one_record || fail "the player was not started"
+  local f; f=$(compgen -G "$install/started.*" | head -n 1); cat "$f"; rm -f "$f"
+}
+click() {  # click WINDOW X Y: a real pointer click at client coordinates
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowraise "$1"
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+"$work/corvella" &
+pids+=($!)
+launcher=$(xdotool search --sync --limit 1 --name '^Corvella 1.0') || fail "no launcher window"
+sleep 0.5
+import -window root "$shots/01-launcher.png"
+
+# The random run: the player gets no arguments and the working file holds one of the puzzles.
+click "$launcher" 260 36
+record=$(take_record)
+head=$(echo "$record" | head -n 1)
+[ "$head" = "arguments 0" ] || fail "random run: $head"
+staged=""
+for puzzle in "$install"/corvella/morlavin_*.lim; do
+  cmp -s "$puzzle" "$install/dalvisk.lim" && staged=$puzzle
+done
+[ -n "$staged" ] || fail "random run: the working file is none of the puzzles"
+echo "random run staged $(basename "$staged")"
+
+# The run by number, with the selectors as they open: 0001.
+click "$launcher" 100 224
+take_record >/dev/null
+cmp -s "$install/corvella/morlavin_0001.lim" "$install/dalvisk.lim" || fail "run by number: not puzzle 0001"
+import -window root "$shots/02-after-runs.png"
+
+# The real player, on the same run.
+cp "$bundle/morlavin.exe" "$install/morlavin.exe"
+click "$launcher" 100 224
+player=$(xdotool search --sync --limit 1 --name '^Corvella - rebus') || fail "no player window"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$player")"
+width=$WIDTH height=$HEIGHT
+state=$(xprop -id "$player" _NET_WM_STATE 2>/dev/null || true)
+echo "player window ${width}x${height}; $state"
+[ "$width" -ge 1200 ] && [ "$height" -ge 700 ] || fail "player not maximized: ${width}x${height}"
+import -window root "$shots/03-player.png"
+# The puzzle's cream background shows beside its drawings, left of the centre.
+colour=$($convert "$shots/03-player.png" -crop 1x1+300+600 -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n 1)
+[ "$colour" = "#FBF6E9" ] || fail "player does not show the puzzle (pixel $colour)"
+
+xdotool windowactivate --sync "$player" 2>/dev/null || true
+xdotool key Escape
+wait_for 5 bash -c "! xdotool search --name '^Corvella - rebus' >/dev/null" || fail "Esc did not close the player"
+
+click "$launcher" 472 235
+wait_for 5 bash -c "! xdotool search --name '^Corvella 1.0' >/dev/null" || fail "ESCI did not close the launcher"
+echo "end to end: 1 passed, 0 failed"
