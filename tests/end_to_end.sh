@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# End to end: the launcher in a fresh install, driven through a real X server
-# with a window manager, first with a recording stand-in player, then with the
-# real one. Screenshots are kept in the folder given as the second argument.
-# Usage: end_to_end.sh INSTALLED_LIB_DIR SCREENSHOT_DIR   (exit 77: tools missing)
+# End to end: the launcher installed by `cmake --install` into a fresh prefix,
+# started through its command and driven through a real X server with a window
+# manager, first with a recording stand-in player, then with the real one.
+# Screenshots are kept in the folder given as the second argument.
+# Usage: end_to_end.sh BUILD_DIR SCREENSHOT_DIR   (exit 77: tools missing)
 set -euo pipefail
-bundle=$(readlink -f "$1")
+build=$(readlink -f "$1")
 shots=$2
 for tool in Xvfb xdotool import openbox; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
@@ -35,12 +36,12 @@ openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 sleep 0.5
 
-# The install: a path with a blank and an accented letter, reached through a link.
-install="$work/Rebus già installati"
-mkdir -p "$install"
-cp "$bundle/corvella.exe" "$install/"
-cp -r "$bundle/corvella" "$install/corvella"
-ln -s "$install/corvella.exe" "$work/corvella"
+# The install: a prefix with a blank and an accented letter; the user starts the
+# command in its bin folder, a link to the launcher.
+prefix="$work/Rebus già installati"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+install="$prefix/lib/corvella"
+cp "$install/morlavin.exe" "$work/real-player"
 cat >"$install/morlavin.exe" <<'SCRIPT'
 #!/bin/sh
 dir=$(dirname "$(readlink -f "$0")")
@@ -63,7 +64,7 @@ click() {  # click WINDOW X Y: a real pointer click at client coordinates
   xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
-"$work/corvella" &
+"$prefix/bin/corvella" &
 pids+=($!)
 launcher=$(xdotool search --sync --limit 1 --name '^Corvella 1.0') || fail "no launcher window"
 sleep 0.5
@@ -88,7 +89,7 @@ cmp -s "$install/corvella/morlavin_0001.lim" "$install/dalvisk.lim" || fail "run
 import -window root "$shots/02-after-runs.png"
 
 # The real player, on the same run.
-cp "$bundle/morlavin.exe" "$install/morlavin.exe"
+cp "$work/real-player" "$install/morlavin.exe"
 click "$launcher" 100 224
 player=$(xdotool search --sync --limit 1 --name '^Corvella - rebus') || fail "no player window"
 sleep 1

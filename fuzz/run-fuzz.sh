@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Fuzzes the player's loader for a set time (default 600 s), seeded with the
+# test corpus. Not part of CI. Usage: fuzz/run-fuzz.sh [SECONDS]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+seconds=${1:-600}
+command -v clang++ >/dev/null || { echo "needs clang (apt-get install clang)"; exit 1; }
+build=${FUZZ_BUILD_DIR:-$here/../build-fuzz}
+CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)"
+corpus="$build/corpus"
+mkdir -p "$corpus"
+cp -n "$here/../tests/corpus/"* "$here/../puzzles/"*.svg "$corpus/" 2>/dev/null || true
+# Qt's own allocation limit refuses huge images; keep libFuzzer's below memory.
+exec "$build/fuzz_loader" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 \
+  -timeout=20 -print_final_stats=1 "$corpus"
