@@ -42,8 +42,9 @@ int main(int argc, char** argv) {
   volatile int sink = 0;
   double baseline = BestMs([&] { sink = ReaddirLoop(corvella::PuzzleFolder(base)); }, rounds);
   double recount = BestMs([&] { sink = corvella::ListPuzzles(base).count; }, rounds);
-  std::printf("recount of 9,999 puzzles + 100 strays: %.2f ms; readdir loop %.2f ms; ratio %.2f (count %d)\n",
-              recount, baseline, recount / baseline, corvella::ListPuzzles(base).count);
+  // One row: what, its figure, the baseline, the baseline's figure, the unit.
+  std::printf("recount of 9,999 puzzles and 100 strays (count %d)\t%.2f\tplain readdir loop\t%.2f\tms\n",
+              corvella::ListPuzzles(base).count, recount, baseline);
   if (argc <= 1) fs::remove_all(base);
   return 0;
 }

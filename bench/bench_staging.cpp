@@ -42,8 +42,8 @@ int main() {
     const double spawn = BestMs([] { (void)std::system("true"); }, 15);
     const double copy = BestMs([&] { (void)std::system(cp.c_str()); }, 15) - spawn;
     const double stage = BestMs([&] { corvella::StagePuzzle(base, puzzle); }, 15);
-    std::printf("staging %2d MB: %.2f ms; cp %.2f ms (process start %.2f ms taken off); ratio %.2f\n",
-                megabytes, stage, copy, spawn, stage / copy);
+    std::printf("staging a %d MB puzzle\t%.2f\tcp, less its process start\t%.2f\tms\n", megabytes,
+                stage, copy);
   }
   fs::remove_all(base);
   return 0;

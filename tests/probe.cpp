@@ -18,6 +18,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   const auto base = corvella::BaseDirectory();
-  std::printf("%s\n%d\n", base.c_str(), corvella::ListPuzzles(base).count);
+  std::printf("%s\n%d\n", base.string().c_str(), corvella::ListPuzzles(base).count);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 
 #include "errors.h"
@@ -158,8 +159,21 @@ void TForm1::SpinEdit4Change() { Run(&corvella::Launcher::DigitRule); }
 void TForm1::showEvent(QShowEvent* event) {
   // A show by the program, not a restore from the task bar, recounts before
   // the window is first painted.
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous()) {
+    KeepOnScreen();
+    FormShow();
+  }
   QWidget::showEvent(event);
+}
+
+void TForm1::KeepOnScreen() {
+  // The designed position is for a 96-dpi desktop; scaled up on a small
+  // screen it could leave part of the window off the edge.
+  if (!screen()) return;
+  const QRect area = screen()->availableGeometry();
+  const int left = std::max(area.left(), std::min(x(), area.right() + 1 - width()));
+  const int top = std::max(area.top(), std::min(y(), area.bottom() + 1 - height()));
+  if (left != x() || top != y()) move(left, top);
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {

@@ -65,6 +65,7 @@ class TForm1 : public QWidget, public corvella::Displays {
   // Runs one operation; an error it raises is shown in the error report and
   // the window goes on.
   void Run(void (corvella::Launcher::*operation)());
+  void KeepOnScreen();
 
   QSpinBox* selectors_[4];
   corvella::Launcher launcher_;
