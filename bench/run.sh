@@ -33,10 +33,13 @@ if [ -x "$build/bench/window_timer" ] && command -v Xvfb >/dev/null; then
   bare=$(for _ in $(seq "$runs"); do "$build/bench/window_timer" start "$build/bench/bare_window"; done)
   bare_ms=$(echo "$bare" | awk '{print $1}' | median)
   bare_kib=$(echo "$bare" | awk '{print $2}' | median)
+  text_ms=$(for _ in $(seq "$runs"); do "$build/bench/window_timer" start "$build/bench/bare_text_window"; done | awk '{print $1}' | median)
   launcher=$(for _ in $(seq "$runs"); do "$build/bench/window_timer" start "$install/corvella.exe"; done)
   printf 'launcher start to its window shown\t%s\tbare Qt window\t%s\tms\n' \
     "$(echo "$launcher" | awk '{print $1}' | median)" "$bare_ms" >>"$rows"
   player=$(for _ in $(seq "$runs"); do "$build/bench/window_timer" start "$install/morlavin.exe"; done)
+  printf 'launcher start to its window shown\t%s\tbare Qt window with a line of text\t%s\tms\n' \
+    "$(echo "$launcher" | awk '{print $1}' | median)" "$text_ms" >>"$rows"
   printf 'player start to its window shown\t%s\tbare Qt window\t%s\tms\n' \
     "$(echo "$player" | awk '{print $1}' | median)" "$bare_ms" >>"$rows"
   printf 'random-run press to the player window shown\t%s\tplayer started directly\t%s\tms\n' \

@@ -10,6 +10,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <system_error>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 #if defined(__linux__)
@@ -76,6 +78,17 @@ int CreateTemporaryBeside(const std::filesystem::path& destination, std::filesys
     if (errno != EEXIST) return -1;
   }
   return -1;
+}
+
+// Closes the descriptor on a short-lived thread of its own.
+void ReleaseLater(Fd& fd) {
+  if (fd.fd < 0) return;
+  try {
+    std::thread([descriptor = fd.fd] { ::close(descriptor); }).detach();
+    fd.fd = -1;
+  } catch (const std::system_error&) {
+    // No thread to be had: the descriptor closes here instead.
+  }
 }
 
 enum class Step { Done, ReadFailed, WriteFailed };
@@ -145,8 +158,14 @@ CopyOutcome ReplaceWithCopy(const std::filesystem::path& source,
   int closed = ::close(out.fd);
   out.fd = -1;
   if (step == Step::Done && closed != 0) step = Step::WriteFailed;
-  if (step == Step::Done && ::rename(temporary.c_str(), destination.c_str()) == 0)
+  // Held open across the rename, the earlier working file is freed when it is
+  // let go of rather than inside the rename: freeing a large file's blocks
+  // takes as long as the copy, and the player need not wait for it.
+  Fd earlier(::open(destination.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (step == Step::Done && ::rename(temporary.c_str(), destination.c_str()) == 0) {
+    ReleaseLater(earlier);
     return CopyOutcome::Copied;
+  }
   ::unlink(temporary.c_str());
   if (step == Step::ReadFailed) return CopyOutcome::ReadFailed;
   if (step == Step::WriteFailed) return CopyOutcome::WriteFailed;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -157,4 +158,19 @@ TEST(Staging, FilesTheUserMayNotReadOrWrite) {
   EXPECT_EQ(ReadFile(shared / "dalvisk.lim"), "root's puzzle");
   EXPECT_EQ(as_nobody(open_puzzle, shared / "mine.lim"), "copied\n");
   EXPECT_EQ(Entries(shared), (std::vector<std::string>{"dalvisk.lim", "mine.lim"}));
+}
+
+TEST(Staging, LeavesNoDescriptorOpen) {
+  TempDir dir;
+  InstallPuzzles(dir.base(), {1, 2});
+  const auto open_descriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+  };
+  const auto before = open_descriptors();
+  for (int i = 0; i < 50; ++i) StagePuzzle(dir.base(), PuzzleFile(dir.base(), 1 + i % 2));
+  // The earlier working file is let go of shortly after each staging returns.
+  for (int wait = 0; wait < 100 && open_descriptors() != before; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(open_descriptors(), before);
+  EXPECT_EQ(ReadFile(WorkingFile(dir.base())), PuzzleContent(2));
 }
