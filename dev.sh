@@ -2,6 +2,7 @@
 # Sets up a Debian 12 machine for Corvella and builds it.
 #   ./dev.sh run    install what is missing, build, open the launcher over the bundled puzzles
 #   ./dev.sh test   install what is missing, build, run every test
+#   ./dev.sh bench  install what is missing, build, print the benchmark table
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 build=${CORVELLA_BUILD_DIR:-build}
@@ -10,6 +11,8 @@ build_packages=(g++ cmake make libgtest-dev qt6-base-dev qt6-svg-dev libgl-dev q
                 fonts-liberation fonts-liberation2)
 # A real X server, a window manager and screenshot tools for the end-to-end test.
 test_packages=(xvfb xdotool x11-utils imagemagick openbox desktop-file-utils appstream)
+# Xlib and XTest time windows being mapped and press buttons for the benchmarks.
+bench_packages=(xvfb libx11-dev libxtst-dev)
 
 install_missing() {
   local missing=()
@@ -46,8 +49,13 @@ case "${1:-}" in
     cd "$build"
     exec ctest --output-on-failure -j 2
     ;;
+  bench)
+    install_missing "${build_packages[@]}" "${bench_packages[@]}"
+    configure_and_build
+    exec bench/run.sh "$build"
+    ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|bench" >&2
     exit 2
     ;;
 esac

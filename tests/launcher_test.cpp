@@ -217,6 +217,22 @@ TEST(RunByNumber, ZeroSelectsNothingAndMissingPuzzlesAreReported) {
   EXPECT_EQ(missing.window.lastRun, "-1");
 }
 
+TEST(RunByNumber, APlayerThatCannotStartIsReportedAfterStaging) {
+  Session s(Range(1, 3));
+  Services real = Services::System();
+  real.baseDirectory = [&] { return s.dir.base(); };
+  Launcher logic(s.window, real);  // the real detached start, with no player installed
+  s.window.logic = &logic;
+  try {
+    logic.Button4Click();
+    ADD_FAILURE() << "a missing player was started";
+  } catch (const LauncherError& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot start program " + PlayerExecutable(s.dir.base()).string());
+  }
+  EXPECT_EQ(s.Staged(), PuzzleContent(1));
+  EXPECT_EQ(s.window.lastRun, "0001");
+}
+
 TEST(DigitRule, KeepsTheThousandsWithinTheCount) {
   const struct {
     int count;
