@@ -73,39 +73,63 @@ import -window root "$shots/01-launcher.png"
 # The random run: the player gets no arguments and the working file holds one of the puzzles.
 click "$launcher" 260 36
 record=$(take_record)
-head=$(echo "$record" | head -n 1)
-[ "$head" = "arguments 0" ] || fail "random run: $head"
 staged=""
 for puzzle in "$install"/corvella/morlavin_*.lim; do
   cmp -s "$puzzle" "$install/dalvisk.lim" && staged=$puzzle
 done
 [ -n "$staged" ] || fail "random run: the working file is none of the puzzles"
+[ "$record" = "arguments 0
+$(cat "$staged")" ] || fail "random run: the player was given arguments or saw another file"
 echo "random run staged $(basename "$staged")"
 
 # The run by number, with the selectors as they open: 0001.
 click "$launcher" 100 224
-take_record >/dev/null
+record=$(take_record)
 cmp -s "$install/corvella/morlavin_0001.lim" "$install/dalvisk.lim" || fail "run by number: not puzzle 0001"
+[ "$record" = "arguments 0
+$(cat "$install/corvella/morlavin_0001.lim")" ] || fail "run by number: the player saw another file"
 import -window root "$shots/02-after-runs.png"
 
-# The real player, on the same run.
+# The real player. What it should show is what it shows when started by hand
+# on the same file: that picture is taken first, then compared.
 cp "$work/real-player" "$install/morlavin.exe"
-click "$launcher" 100 224
-player=$(xdotool search --sync --limit 1 --name '^Corvella - rebus') || fail "no player window"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$player")"
-width=$WIDTH height=$HEIGHT
-state=$(xprop -id "$player" _NET_WM_STATE 2>/dev/null || true)
-echo "player window ${width}x${height}; $state"
-[ "$width" -ge 1200 ] && [ "$height" -ge 700 ] || fail "player not maximized: ${width}x${height}"
-import -window root "$shots/03-player.png"
-# The puzzle's cream background shows beside its drawings, left of the centre.
-colour=$($convert "$shots/03-player.png" -crop 1x1+300+600 -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n 1)
-[ "$colour" = "#FBF6E9" ] || fail "player does not show the puzzle (pixel $colour)"
+mkdir "$work/by-hand"
+cp "$work/real-player" "$work/by-hand/morlavin.exe"
+player_window() { xdotool search --sync --limit 1 --name '^Corvella - rebus'; }
+close_player() {
+  xdotool windowactivate --sync "$1" 2>/dev/null || true
+  xdotool key Escape
+  wait_for 5 bash -c "! xdotool search --name '^Corvella - rebus' >/dev/null" || fail "Esc did not close the player"
+}
+check_player() {  # check_player NAME: the player the launcher started shows the working file
+  local name=$1 window reference
+  window=$(player_window) || fail "$name: no player window"
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  echo "$name: player window ${WIDTH}x${HEIGHT}; $(xprop -id "$window" _NET_WM_STATE 2>/dev/null || true)"
+  [ "$WIDTH" -ge 1200 ] && [ "$HEIGHT" -ge 700 ] || fail "$name: player not maximized: ${WIDTH}x${HEIGHT}"
+  import -window root "$shots/$name-screen.png"
+  import -window "$window" "$work/shown.png"
+  close_player "$window"
 
-xdotool windowactivate --sync "$player" 2>/dev/null || true
-xdotool key Escape
-wait_for 5 bash -c "! xdotool search --name '^Corvella - rebus' >/dev/null" || fail "Esc did not close the player"
+  cp "$install/dalvisk.lim" "$work/by-hand/dalvisk.lim"
+  "$work/by-hand/morlavin.exe" &
+  window=$(player_window) || fail "$name: the player started by hand shows no window"
+  sleep 1
+  import -window "$window" "$work/by-hand.png"
+  close_player "$window"
+  differing=$($convert "$work/shown.png" "$work/by-hand.png" -compose difference -composite \
+    -threshold 10% -format '%[fx:mean*w*h]' info:)
+  [ "${differing%.*}" -lt 50 ] || fail "$name: the player shows something else ($differing pixels differ)"
+  # And that is a puzzle: its cream background shows left of the centre.
+  colour=$($convert "$work/shown.png" -crop 1x1+300+600 -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n 1)
+  [ "$colour" = "#FBF6E9" ] || fail "$name: the player shows no puzzle (pixel $colour)"
+}
+click "$launcher" 260 36
+check_player 03-random-run
+click "$launcher" 100 224
+cmp -s "$install/corvella/morlavin_0001.lim" "$install/dalvisk.lim" || fail "run by number: not puzzle 0001"
+check_player 04-run-by-number
 
 click "$launcher" 472 235
 wait_for 5 bash -c "! xdotool search --name '^Corvella 1.0' >/dev/null" || fail "ESCI did not close the launcher"
