@@ -5,18 +5,18 @@
 #include <QProcess>
 #include <QString>
 
-#include <cerrno>
-#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
 #include <random>
 #include <system_error>
 #include <thread>
-#include <sys/stat.h>
-#include <unistd.h>
-#if defined(__linux__)
-#include <sys/syscall.h>
-#endif
 
 namespace corvella::platform {
 
@@ -161,10 +161,12 @@ CopyOutcome ReplaceWithCopy(const std::filesystem::path& source,
   // Held open across the rename, the earlier working file is freed when it is
   // let go of rather than inside the rename: freeing a large file's blocks
   // takes as long as the copy, and the player need not wait for it.
-  Fd earlier(::open(destination.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (step == Step::Done && ::rename(temporary.c_str(), destination.c_str()) == 0) {
-    ReleaseLater(earlier);
-    return CopyOutcome::Copied;
+  if (step == Step::Done) {
+    Fd earlier(::open(destination.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (::rename(temporary.c_str(), destination.c_str()) == 0) {
+      ReleaseLater(earlier);
+      return CopyOutcome::Copied;
+    }
   }
   ::unlink(temporary.c_str());
   if (step == Step::ReadFailed) return CopyOutcome::ReadFailed;
