@@ -126,6 +126,11 @@ TEST(WindowLayout, ControlsStandWhereTheDesignPutsThem) {
         << label->text().toStdString() << " in " << QFontInfo(label->font()).family().toStdString();
 }
 
+TEST(WindowLayout, CaptionNamesAuthorAndAddressWhenSet) {
+  EXPECT_EQ(WindowCaption("", ""), "Corvella 1.0");
+  EXPECT_EQ(WindowCaption("Mara Vento", "www.rebus.example"), "Corvella 1.0  -  Mara Vento - www.rebus.example");
+}
+
 TEST_F(Window, OpensShowingTheCount) {
   Open(Range(1, 57));
   EXPECT_EQ(form->Button2->text(), "57");
