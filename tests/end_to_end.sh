@@ -60,13 +60,13 @@ take_record() {  # prints the record the stand-in wrote, and removes it
   local f; f=$(compgen -G "$install/started.*" | head -n 1); cat "$f"; rm -f "$f"
 }
 click() {  # click WINDOW X Y: a real pointer click at client coordinates
-  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowraise "$1"
+  timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowraise "$1"
   xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
 "$prefix/bin/corvella" &
 pids+=($!)
-launcher=$(xdotool search --sync --limit 1 --name '^Corvella 1.0') || fail "no launcher window"
+launcher=$(timeout 20 xdotool search --sync --limit 1 --name '^Corvella 1.0') || fail "no launcher window"
 sleep 0.5
 import -window root "$shots/01-launcher.png"
 
@@ -95,9 +95,9 @@ import -window root "$shots/02-after-runs.png"
 cp "$work/real-player" "$install/morlavin.exe"
 mkdir "$work/by-hand"
 cp "$work/real-player" "$work/by-hand/morlavin.exe"
-player_window() { xdotool search --sync --limit 1 --name '^Corvella - rebus'; }
+player_window() { timeout 20 xdotool search --sync --limit 1 --name '^Corvella - rebus'; }
 close_player() {
-  xdotool windowactivate --sync "$1" 2>/dev/null || true
+  timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null || true
   xdotool key Escape
   wait_for 5 bash -c "! xdotool search --name '^Corvella - rebus' >/dev/null" || fail "Esc did not close the player"
 }
