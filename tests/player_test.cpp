@@ -30,6 +30,7 @@ TEST(PlayerLoad, PicturesOfEveryFormatAreToldApartByContent) {
       {"good.jpg", {120, 90}},
       {"good.svg", QSize(300, 100).scaled(kScreen, Qt::KeepAspectRatio)},        // vectors fill the screen
       {"huge-declared.svg", QSize(800, 800)},                                     // and never exceed it
+      {"huge-header.jpg", QSize(800, 800)},  // JPEG decodes straight to a fraction of its size
   };
   for (const auto& c : cases) {
     // Copied under the working file's name: the extension says nothing.
