@@ -56,17 +56,17 @@ LoadedPuzzle LoadPuzzle(QIODevice& device, QSize screen) {
   const QByteArray format = reader.format();
 
   const QSize declared = reader.size();
-  if (declared.isValid() && !screen.isEmpty()) {
-    // Vectors render at any size, and libjpeg decodes straight to a fraction
-    // of the size; every other format decodes whole before it can be scaled.
+  if (declared.isValid()) {
+    // Vectors render at any size. Every raster format is bounded by its
+    // declared size: even libjpeg, which decodes straight to an eighth of it,
+    // still reads every block, so a 1 KB file declaring 50,000 x 50,000
+    // pixels would cost seconds.
     const bool vector = format == "svg" || format == "svgz";
-    const bool decodesSmaller = vector || format == "jpeg";
-    const bool larger = declared.width() > screen.width() || declared.height() > screen.height();
-    if (decodesSmaller && (vector || larger)) {
-      reader.setScaledSize(declared.scaled(screen, Qt::KeepAspectRatio));
-    } else if (qint64(declared.width()) * declared.height() > kMaxDecodedPixels) {
+    if (!vector && qint64(declared.width()) * declared.height() > kMaxDecodedPixels)
       return Refuse(QStringLiteral("L'immagine del rebus è troppo grande per essere mostrata."));
-    }
+    const bool larger = declared.width() > screen.width() || declared.height() > screen.height();
+    if (!screen.isEmpty() && (vector || (format == "jpeg" && larger)))
+      reader.setScaledSize(declared.scaled(screen, Qt::KeepAspectRatio));
   }
 
   QImage image = reader.read();

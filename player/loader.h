@@ -15,8 +15,8 @@ struct LoadedPuzzle {
 
 // Files above this size are not read: no puzzle picture needs it.
 constexpr qint64 kMaxPuzzleBytes = 256LL * 1024 * 1024;
-// Decoded pictures above this many pixels are refused unless the format can
-// decode straight to screen size (about 256 MiB at 4 bytes a pixel).
+// Raster pictures declaring more pixels than this are refused (about 256 MiB
+// at 4 bytes a pixel); vectors are drawn at screen size whatever they declare.
 constexpr qint64 kMaxDecodedPixels = 64LL * 1024 * 1024;
 
 // Loads the picture in the file at `path`, told apart by content, fitted

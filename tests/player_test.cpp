@@ -30,7 +30,7 @@ TEST(PlayerLoad, PicturesOfEveryFormatAreToldApartByContent) {
       {"good.jpg", {120, 90}},
       {"good.svg", QSize(300, 100).scaled(kScreen, Qt::KeepAspectRatio)},        // vectors fill the screen
       {"huge-declared.svg", QSize(800, 800)},                                     // and never exceed it
-      {"huge-header.jpg", QSize(800, 800)},  // JPEG decodes straight to a fraction of its size
+      {"large-header.jpg", QSize(8000, 6000).scaled(kScreen, Qt::KeepAspectRatio)},  // JPEG decodes to a fraction
   };
   for (const auto& c : cases) {
     // Copied under the working file's name: the extension says nothing.
@@ -54,6 +54,7 @@ TEST(PlayerLoad, HostileOrBrokenFilesGiveAMessage) {
       {Corpus("truncated.png"), "danneggiato"},
       {Corpus("truncated.jpg"), "danneggiato"},
       {Corpus("huge-header.png"), "troppo grande"},
+      {Corpus("huge-header.jpg"), "troppo grande"},
       {Corpus("random.bin"), "immagine leggibile"},
       {Corpus("entity-expansion.svg"), "danneggiato"},
       {QString::fromStdString((dir.path() / "dalvisk.lim").string()), "cartella"},
