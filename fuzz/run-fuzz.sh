@@ -12,5 +12,6 @@ corpus="$build/corpus"
 mkdir -p "$corpus"
 cp -n "$here/../tests/corpus/"* "$here/../puzzles/"*.svg "$corpus/" 2>/dev/null || true
 # Qt's own allocation limit refuses huge images; keep libFuzzer's below memory.
+# Crashes and slow inputs land in the build folder, not wherever this was run from.
 exec "$build/fuzz_loader" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 \
-  -timeout=20 -print_final_stats=1 "$corpus"
+  -timeout=20 -print_final_stats=1 -artifact_prefix="$build/" "$corpus"

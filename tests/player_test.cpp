@@ -55,6 +55,7 @@ TEST(PlayerLoad, HostileOrBrokenFilesGiveAMessage) {
       {Corpus("truncated.jpg"), "danneggiato"},
       {Corpus("huge-header.png"), "troppo grande"},
       {Corpus("huge-header.jpg"), "troppo grande"},
+      {Corpus("huge-progressive.jpg"), "troppo grande"},  // would buffer every coefficient
       {Corpus("random.bin"), "immagine leggibile"},
       {Corpus("entity-expansion.svg"), "danneggiato"},
       {QString::fromStdString((dir.path() / "dalvisk.lim").string()), "cartella"},
