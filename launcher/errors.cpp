@@ -1,8 +1,7 @@
-// Messages of the launcher's errors, the report's text rule and integer parsing.
+// Messages of the launcher's errors and the report's text rule.
 #include "errors.h"
 
 #include <cctype>
-#include <charconv>
 
 namespace corvella {
 
@@ -33,17 +32,6 @@ std::string ApplicationTitle(const std::filesystem::path& executable) {
   for (std::size_t i = 1; i < name.size(); ++i)
     name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
   return name;
-}
-
-int StrToInt(const std::string& text) {
-  const char* first = text.data();
-  const char* last = first + text.size();
-  if (first != last && *first == '+') ++first;  // from_chars takes "-" but not "+"
-  int value = 0;
-  auto [end, ec] = std::from_chars(first, last, value);
-  if (first == last || ec != std::errc() || end != last || (*first == '-' && text[0] == '+'))
-    throw NotAValidInteger(text);
-  return value;
 }
 
 }  // namespace corvella

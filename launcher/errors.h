@@ -28,8 +28,4 @@ std::string ErrorReportText(const std::string& message);
 // character after the first in lower case ("corvella" for corvella.exe).
 std::string ApplicationTitle(const std::filesystem::path& executable);
 
-// A decimal integer as the launcher reads its displays: optional sign, digits,
-// nothing else; anything else raises NotAValidInteger.
-int StrToInt(const std::string& text);
-
 }  // namespace corvella

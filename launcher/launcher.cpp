@@ -4,6 +4,7 @@
 #include <chrono>
 #include <random>
 
+#include "decimal.h"
 #include "errors.h"
 #include "layout.h"
 #include "staging.h"
@@ -33,9 +34,7 @@ int DrawPuzzleNumber(const std::vector<int>& installed, int count, std::int64_t 
 Launcher::Launcher(Displays& displays, Services services)
     : displays_(displays), services_(std::move(services)) {}
 
-void Launcher::FormShow() { Button2Click(); }
-
-void Launcher::Button2Click() {
+void Launcher::Recount() {
   PuzzleListing listing = ListPuzzles(services_.baseDirectory());
   installed_ = std::move(listing.numbers);
   const std::string count = std::to_string(listing.count);
@@ -44,8 +43,8 @@ void Launcher::Button2Click() {
   displays_.SetCountPanelText(count + " REBUS PRESENTI");
 }
 
-void Launcher::Button1Click() {
-  Button2Click();
+void Launcher::RandomRun() {
+  Recount();
   const int count = StrToInt(displays_.LastRunText());
   const std::filesystem::path base = services_.baseDirectory();
   const int number = DrawPuzzleNumber(installed_, count, services_.clock());
@@ -56,8 +55,8 @@ void Launcher::Button1Click() {
   services_.launchPlayer(PlayerExecutable(base), displays_.Owner());
 }
 
-void Launcher::Button4Click() {
-  Button2Click();
+void Launcher::RunByNumber() {
+  Recount();
   if (StrToInt(ComposedNumber()) > StrToInt(puzzleCountText_)) {
     static constexpr int kFallback[4] = {0, 0, 0, 1};
     for (int i = 0; i < 4; ++i) displays_.SetSelector(i, kFallback[i]);

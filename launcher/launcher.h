@@ -47,17 +47,24 @@ struct Services {
 // run read back from the last-run display; with no puzzle installed it gives 1.
 int DrawPuzzleNumber(const std::vector<int>& installed, int count, std::int64_t seed);
 
-// The launching operations, one per window event. Errors are raised as
+// The launching operations a window's events run. Errors are raised as
 // LauncherError and end the operation where they occur.
 class Launcher {
  public:
   explicit Launcher(Displays& displays, Services services = Services::System());
 
-  void FormShow();       // the window is about to be shown: recount
-  void Button1Click();   // random run
-  void Button2Click();   // recount
-  void Button4Click();   // run by number
-  void DigitRule();      // a digit selector changed
+  // Lists the puzzle folder afresh and writes the count to the last-run
+  // display, PuzzleCountText and the count panel.
+  void Recount();
+  // Recounts, draws an installed puzzle, shows its number, stages it and
+  // starts the player.
+  void RandomRun();
+  // Recounts, falls back to 0001 when the selectors compose a number above the
+  // count, stages that puzzle, shows its number and starts the player.
+  void RunByNumber();
+  // Keeps the thousands selector within what the count allows; runs after
+  // every change of a selector's value.
+  void DigitRule();
 
   // The count as written by the last recount; empty before the first one.
   const std::string& PuzzleCountText() const { return puzzleCountText_; }

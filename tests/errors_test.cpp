@@ -1,6 +1,7 @@
 // The error report's text and caption, and reading integers from the displays.
 #include <gtest/gtest.h>
 
+#include "decimal.h"
 #include "errors.h"
 
 using corvella::ApplicationTitle;

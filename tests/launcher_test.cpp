@@ -46,7 +46,7 @@ class Session {
                       }};
     logic = std::make_unique<Launcher>(window, services);
     window.logic = logic.get();
-    logic->FormShow();
+    logic->Recount();
   }
   std::string Error(void (Launcher::*operation)()) {
     try {
@@ -92,7 +92,7 @@ TEST(Recount, WritesTheCountToBothDisplaysAndTheCountText) {
   Session s(Range(1, 3));
   s.window.lastRun = "0002";
   InstallPuzzles(s.dir.base(), {4});
-  s.logic->Button2Click();
+  s.logic->Recount();
   EXPECT_EQ(s.window.lastRun, "4");
   EXPECT_EQ(s.window.panel, "4 REBUS PRESENTI");
 }
@@ -121,7 +121,7 @@ TEST(RandomRun, DrawsEveryInstalledNumberEvenlyAndNoOther) {
 TEST(RandomRun, ShowsTheNumberStagesItsFileAndStartsThePlayer) {
   Session s(Range(1, 57));
   s.clock = ClockDrawing(Range(1, 57), 12);
-  s.logic->Button1Click();
+  s.logic->RandomRun();
   EXPECT_EQ(s.window.lastRun, "12");
   EXPECT_EQ(s.window.panel, "57 REBUS PRESENTI");
   EXPECT_EQ(s.Staged(), PuzzleContent(12));
@@ -132,7 +132,7 @@ TEST(RandomRun, ShowsTheNumberStagesItsFileAndStartsThePlayer) {
   Session one({1});
   for (std::int64_t ms : {0, 1, 999, 43200000, 86399999}) {
     one.clock = ms;
-    one.logic->Button1Click();
+    one.logic->RandomRun();
     EXPECT_EQ(one.window.lastRun, "1");
   }
   EXPECT_EQ(one.launches.size(), 5u);
@@ -141,7 +141,7 @@ TEST(RandomRun, ShowsTheNumberStagesItsFileAndStartsThePlayer) {
 TEST(RandomRun, StagesTheFourDigitFileOfEveryNumberWidth) {
   for (int number : {9, 10, 99, 100, 999, 1000, 9999}) {
     Session s({number});
-    s.logic->Button1Click();
+    s.logic->RandomRun();
     EXPECT_EQ(s.window.lastRun, std::to_string(number));
     EXPECT_EQ(s.Staged(), PuzzleContent(number)) << number;
     EXPECT_EQ(s.launches.size(), 1u);
@@ -152,7 +152,7 @@ TEST(RandomRun, AFailedStagingKeepsTheDrawnNumberAndStartsNothing) {
   Session blocked(Range(1, 57));
   fs::create_directory(WorkingFile(blocked.dir.base()));
   blocked.clock = ClockDrawing(Range(1, 57), 30);
-  EXPECT_EQ(blocked.Error(&Launcher::Button1Click),
+  EXPECT_EQ(blocked.Error(&Launcher::RandomRun),
             "Cannot create file " + WorkingFile(blocked.dir.base()).string());
   EXPECT_EQ(blocked.window.lastRun, "30");
   EXPECT_EQ(blocked.window.panel, "57 REBUS PRESENTI");
@@ -160,7 +160,7 @@ TEST(RandomRun, AFailedStagingKeepsTheDrawnNumberAndStartsNothing) {
 
   for (bool folder : {true, false}) {  // no puzzle installed: count 0, or -1
     Session empty({}, folder);
-    EXPECT_EQ(empty.Error(&Launcher::Button1Click),
+    EXPECT_EQ(empty.Error(&Launcher::RandomRun),
               "Cannot open file " + PuzzleFile(empty.dir.base(), 1).string());
     EXPECT_EQ(empty.window.lastRun, "1");
     EXPECT_TRUE(empty.launches.empty());
@@ -183,7 +183,7 @@ TEST(RunByNumber, StagesTheSelectedPuzzleOrFallsBackToTheFirst) {
   for (const auto& c : cases) {
     Session s(Range(1, 57));
     std::copy(c.digits.begin(), c.digits.end(), s.window.digits);
-    s.logic->Button4Click();
+    s.logic->RunByNumber();
     EXPECT_EQ(s.window.Digits(), c.after) << c.shown;
     EXPECT_EQ(s.window.lastRun, c.shown);
     EXPECT_EQ(s.Staged(), PuzzleContent(c.staged));
@@ -194,7 +194,7 @@ TEST(RunByNumber, StagesTheSelectedPuzzleOrFallsBackToTheFirst) {
 TEST(RunByNumber, ZeroSelectsNothingAndMissingPuzzlesAreReported) {
   Session none({});
   std::fill(std::begin(none.window.digits), std::end(none.window.digits), 0);
-  none.logic->Button4Click();
+  none.logic->RunByNumber();
   EXPECT_EQ(none.window.lastRun, "0000");
   EXPECT_FALSE(fs::exists(WorkingFile(none.dir.base())));
   EXPECT_TRUE(none.launches.empty());
@@ -205,13 +205,13 @@ TEST(RunByNumber, ZeroSelectsNothingAndMissingPuzzlesAreReported) {
   Session s(gap);
   s.window.digits[2] = 5;
   s.window.digits[3] = 7;
-  EXPECT_EQ(s.Error(&Launcher::Button4Click), "Cannot open file " + PuzzleFile(s.dir.base(), 57).string());
+  EXPECT_EQ(s.Error(&Launcher::RunByNumber), "Cannot open file " + PuzzleFile(s.dir.base(), 57).string());
   EXPECT_EQ(s.window.lastRun, "57");
   EXPECT_TRUE(s.launches.empty());
 
   Session missing({}, false);
   missing.window.digits[2] = 4;
-  EXPECT_EQ(missing.Error(&Launcher::Button4Click),
+  EXPECT_EQ(missing.Error(&Launcher::RunByNumber),
             "Cannot open file " + PuzzleFile(missing.dir.base(), 1).string());
   EXPECT_EQ(missing.window.Digits(), (std::vector<int>{0, 0, 0, 1}));
   EXPECT_EQ(missing.window.lastRun, "-1");
@@ -224,7 +224,7 @@ TEST(RunByNumber, APlayerThatCannotStartIsReportedAfterStaging) {
   Launcher logic(s.window, real);  // the real detached start, with no player installed
   s.window.logic = &logic;
   try {
-    logic.Button4Click();
+    logic.RunByNumber();
     ADD_FAILURE() << "a missing player was started";
   } catch (const LauncherError& error) {
     EXPECT_EQ(std::string(error.what()), "Cannot start program " + PlayerExecutable(s.dir.base()).string());

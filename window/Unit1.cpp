@@ -146,11 +146,11 @@ void TForm1::Run(void (corvella::Launcher::*operation)()) {
   }
 }
 
-void TForm1::Button1Click() { Run(&corvella::Launcher::Button1Click); }
-void TForm1::Button2Click() { Run(&corvella::Launcher::Button2Click); }
+void TForm1::Button1Click() { Run(&corvella::Launcher::RandomRun); }
+void TForm1::Button2Click() { Run(&corvella::Launcher::Recount); }
 void TForm1::Button3Click() { close(); }
-void TForm1::Button4Click() { Run(&corvella::Launcher::Button4Click); }
-void TForm1::FormShow() { Run(&corvella::Launcher::FormShow); }
+void TForm1::Button4Click() { Run(&corvella::Launcher::RunByNumber); }
+void TForm1::FormShow() { Run(&corvella::Launcher::Recount); }
 void TForm1::SpinEdit1Change() { Run(&corvella::Launcher::DigitRule); }
 void TForm1::SpinEdit2Change() { Run(&corvella::Launcher::DigitRule); }
 void TForm1::SpinEdit3Change() { Run(&corvella::Launcher::DigitRule); }
