@@ -24,17 +24,9 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; import -window root "$shots/failure.png" 2>/dev/null || true; exit 1; }
 
 # A display of our own, with a window manager so that maximizing means something.
-exec 3<> >(:)
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -t 10 number <&3 || fail "Xvfb did not start"
-export DISPLAY=":$number"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 0.5
+source "$(dirname "$0")/x_session.sh"
+x_session_start "$work" --wm || fail "Xvfb or openbox did not start"
+pids+=("${X_SESSION_PIDS[@]}")
 
 # The install: a prefix with a blank and an accented letter; the user starts the
 # command in its bin folder, a link to the launcher.
