@@ -14,6 +14,7 @@
 
 #include "Unit1.h"
 #include "errors.h"
+#include "file_size_limit.h"
 #include "layout.h"
 #include "staging.h"
 #include "support.h"
@@ -29,6 +30,7 @@ class ReportWatcher {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         texts.push_back(box->text());
+        formats.push_back(box->textFormat());
         titles.push_back(box->windowTitle());
         icons.push_back(box->icon());
         buttons.push_back(box->standardButtons());
@@ -38,6 +40,7 @@ class ReportWatcher {
     timer_.start(5);
   }
   QStringList texts, titles;
+  std::vector<Qt::TextFormat> formats;
   std::vector<QMessageBox::Icon> icons;
   std::vector<QMessageBox::StandardButtons> buttons;
 
@@ -47,11 +50,13 @@ class ReportWatcher {
 
 class Window : public ::testing::Test {
  protected:
-  void Open(const std::vector<int>& puzzles, bool withFolder = true) {
-    if (withFolder) InstallPuzzles(dir.base(), puzzles);
-    InstallRecordingPlayer(dir.base());
+  void Open(const std::vector<int>& puzzles, bool withFolder = true) { OpenIn(dir.base(), puzzles, withFolder); }
+  void OpenIn(const fs::path& base, const std::vector<int>& puzzles, bool withFolder = true) {
+    fs::create_directories(base);
+    if (withFolder) InstallPuzzles(base, puzzles);
+    InstallRecordingPlayer(base);
     form = std::make_unique<TForm1>(
-        Services{[this] { return dir.base(); }, [] { return std::int64_t{4321}; }, &LaunchPlayer});
+        Services{[base] { return base; }, [] { return std::int64_t{4321}; }, &LaunchPlayer});
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   }
@@ -62,7 +67,14 @@ class Window : public ::testing::Test {
   static void Type(QSpinBox* selector, const QString& text) {
     QLineEdit* edit = selector->findChild<QLineEdit*>();
     edit->selectAll();
-    QTest::keyClicks(edit, text);
+    if (text.isEmpty())
+      QTest::keyClick(edit, Qt::Key_Backspace);
+    else
+      QTest::keyClicks(edit, text);
+  }
+  void SetDigits(const std::vector<int>& digits) {
+    QSpinBox* selectors[] = {form->SpinEdit1, form->SpinEdit2, form->SpinEdit3, form->SpinEdit4};
+    for (int i = 0; i < 4; ++i) Type(selectors[i], QString::number(digits[i]));
   }
 
   TempDir dir;
@@ -249,4 +261,99 @@ TEST_F(Window, EveryControlHasAnAccessibleName) {
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->text(QAccessible::Name), name);
   }
+}
+
+TEST_F(Window, TheDigitRuleRunsOnTheRealSelectors) {
+  // The thousands selector is set last, so the rule judges the whole number.
+  const struct {
+    int count;
+    std::vector<int> typed, shown;
+  } cases[] = {
+      {2345, {2, 4, 0, 0}, {1, 4, 0, 0}},
+      {2345, {2, 3, 0, 0}, {2, 3, 0, 0}},
+      {1500, {1, 6, 0, 0}, {0, 6, 0, 0}},
+      {57, {3, 0, 4, 2}, {0, 0, 4, 2}},
+  };
+  Open(Range(1, 2345));
+  for (const auto& c : cases) {
+    for (int n = c.count + 1; n <= 2345; ++n) fs::remove(PuzzleFile(dir.base(), n));
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    ASSERT_EQ(form->Button2->text(), QString::number(c.count));
+    SetDigits({0, 0, 0, 0});
+    Type(form->SpinEdit2, QString::number(c.typed[1]));
+    Type(form->SpinEdit3, QString::number(c.typed[2]));
+    Type(form->SpinEdit4, QString::number(c.typed[3]));
+    Type(form->SpinEdit1, QString::number(c.typed[0]));
+    EXPECT_EQ(Digits(), c.shown) << "count " << c.count;
+  }
+}
+
+TEST_F(Window, EnterInASelectorIsNoChangeOfItsValue) {
+  Open(Range(1, 2345));
+  SetDigits({2, 3, 0, 0});
+  for (int n = 1501; n <= 2345; ++n) fs::remove(PuzzleFile(dir.base(), n));
+  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  QTest::keyClick(form->SpinEdit4->findChild<QLineEdit*>(), Qt::Key_Return);
+  EXPECT_EQ(Digits(), (std::vector<int>{2, 3, 0, 0}));
+  QTest::mouseClick(form->Button4, Qt::LeftButton);  // 2300 is above the count of 1500
+  EXPECT_EQ(Digits(), (std::vector<int>{0, 0, 0, 1}));
+  EXPECT_EQ(form->Button2->text(), "0001");
+  EXPECT_EQ(ReadFile(WorkingFile(dir.base())), PuzzleContent(1));
+}
+
+TEST_F(Window, AnEmptiedSelectorReadsAsZero) {
+  Open(Range(1, 57));
+  SetDigits({0, 0, 4, 1});
+  Type(form->SpinEdit4, "");
+  EXPECT_EQ(form->SpinEdit4->value(), 0);
+  QTest::mouseClick(form->Button4, Qt::LeftButton);
+  EXPECT_EQ(form->Button2->text(), "0040");
+  EXPECT_EQ(ReadFile(WorkingFile(dir.base())), PuzzleContent(40));
+
+  // Emptying is a change like any other: it runs the digit rule.
+  Open(Range(1, 1500));
+  SetDigits({1, 1, 0, 1});
+  for (int n = 1051; n <= 1500; ++n) fs::remove(PuzzleFile(dir.base(), n));
+  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  Type(form->SpinEdit4, "");  // 1100, above the count of 1050
+  EXPECT_EQ(Digits(), (std::vector<int>{0, 1, 0, 0}));
+}
+
+TEST_F(Window, TheErrorReportShowsAPathAsPlainText) {
+  ReportWatcher reports;
+  OpenIn(dir.path() / "x<b>y" / "", {});
+  QTest::mouseClick(form->Button4, Qt::LeftButton);
+  ASSERT_EQ(reports.texts.size(), 1);
+  EXPECT_EQ(reports.formats[0], Qt::PlainText);
+  EXPECT_TRUE(reports.texts[0].contains("x<b>y")) << reports.texts[0].toStdString();
+}
+
+TEST_F(Window, AFileSizeLimitIsReportedAsAWriteError) {
+  Open({});
+  WriteFile(PuzzleFile(dir.base(), 1), std::string(3 << 20, 'p'));
+  WriteFile(WorkingFile(dir.base()), "earlier puzzle");
+  ReportWatcher reports;
+  {
+    // Nothing here ignores SIGXFSZ: were the launcher not to, this process would end.
+    FileSizeLimit limit(1 << 20);
+    QTest::mouseClick(form->Button4, Qt::LeftButton);
+  }
+  ASSERT_EQ(reports.texts.size(), 1);
+  EXPECT_EQ(reports.texts[0], "Stream write error.");
+  EXPECT_EQ(ReadFile(WorkingFile(dir.base())), "earlier puzzle");
+  EXPECT_TRUE(WaitForStarts(dir.base(), 0, std::chrono::milliseconds(0)).empty());
+}
+
+TEST(WindowProgram, TheToolkitsOptionsAreIgnored) {
+  // With its options honoured, the toolkit would end the program at once for
+  // want of a platform called "nowhere".
+  TempDir dir;
+  fs::copy_file(CORVELLA_LAUNCHER, dir.path() / "corvella.exe");
+  int status = -1;
+  const std::string output = Capture("cd '" + dir.path().string() +
+                                         "' && QT_QPA_PLATFORM=offscreen timeout -s KILL 3 ./corvella.exe "
+                                         "-platform nowhere -reverse -style nowhere 2>&1",
+                                     &status);
+  EXPECT_EQ(status, 128 + 9) << "the launcher ended by itself: " << output;  // still running when killed
+  EXPECT_EQ(output.find("nowhere"), std::string::npos) << output;
 }

@@ -15,8 +15,7 @@
 
 namespace {
 
-// The window's colour: the active caption's gradient colour of the desktop it
-// was designed on.
+// The window's colour: the light blue of an active title bar's gradient.
 const QColor kWindowColour(185, 209, 234);
 
 // The client area of the designed 544 x 307 window, less its frame and title bar.
@@ -55,8 +54,23 @@ QPushButton* MakeButton(QWidget* parent, const char* text, const QFont& font, in
   return button;
 }
 
+// A digit selector. Emptied, it reads as 0, and that is a change of its value
+// like any other.
+class DigitSelector : public QSpinBox {
+ public:
+  using QSpinBox::QSpinBox;
+
+ protected:
+  QValidator::State validate(QString& input, int& position) const override {
+    return input.isEmpty() ? QValidator::Acceptable : QSpinBox::validate(input, position);
+  }
+  int valueFromText(const QString& text) const override {
+    return text.isEmpty() ? 0 : QSpinBox::valueFromText(text);
+  }
+};
+
 QSpinBox* MakeSelector(QWidget* parent, int value, const char* accessibleName, int left) {
-  auto* selector = Place(new QSpinBox(parent), left, 207, 33, 30);
+  auto* selector = Place(new DigitSelector(parent), left, 207, 33, 30);
   selector->setRange(0, 9);
   selector->setValue(value);
   selector->setKeyboardTracking(true);  // every typed digit is a change
@@ -76,8 +90,8 @@ QString WindowCaption(const QString& author, const QString& webAddress) {
 
 TForm1::TForm1(corvella::Services services, QWidget* parent)
     : QWidget(parent), launcher_(*this, std::move(services)) {
-  // The window font is the old "MS Sans Serif". Liberation Sans is wider than
-  // it and would cut the closing hint; its narrow cut fits the designed widths.
+  // The window font is "MS Sans Serif", drawn in Liberation Sans Narrow: the
+  // regular cut is too wide for the closing hint's width.
   QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow"));
   setWindowTitle(WindowCaption(QStringLiteral(CORVELLA_AUTHOR), QStringLiteral(CORVELLA_WEB_ADDRESS)));
   setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
@@ -127,10 +141,18 @@ TForm1::TForm1(corvella::Services services, QWidget* parent)
   connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
   connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
   connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
-  connect(SpinEdit1, &QSpinBox::valueChanged, this, &TForm1::SpinEdit1Change);
-  connect(SpinEdit2, &QSpinBox::valueChanged, this, &TForm1::SpinEdit2Change);
-  connect(SpinEdit3, &QSpinBox::valueChanged, this, &TForm1::SpinEdit3Change);
-  connect(SpinEdit4, &QSpinBox::valueChanged, this, &TForm1::SpinEdit4Change);
+  void (TForm1::*changes[4])() = {&TForm1::SpinEdit1Change, &TForm1::SpinEdit2Change,
+                                   &TForm1::SpinEdit3Change, &TForm1::SpinEdit4Change};
+  for (int i = 0; i < 4; ++i) {
+    selectorValues_[i] = selectors_[i]->value();
+    // QSpinBox also signals a value on Enter when it has not changed: only a
+    // real change runs the handler.
+    connect(selectors_[i], &QSpinBox::valueChanged, this, [this, i, change = changes[i]](int value) {
+      if (value == selectorValues_[i]) return;
+      selectorValues_[i] = value;
+      (this->*change)();
+    });
+  }
 }
 
 void TForm1::Run(void (corvella::Launcher::*operation)()) {
@@ -142,6 +164,8 @@ void TForm1::Run(void (corvella::Launcher::*operation)()) {
                            QApplication::applicationFilePath().toStdString())),
                        QString::fromStdString(corvella::ErrorReportText(error.what())),
                        QMessageBox::Ok, this);
+    // A path may hold anything, "<b>" included: it is shown as it is.
+    report.setTextFormat(Qt::PlainText);
     report.exec();
   }
 }
@@ -167,8 +191,8 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::KeepOnScreen() {
-  // The designed position is for a 96-dpi desktop; scaled up on a small
-  // screen it could leave part of the window off the edge.
+  // The window's position is in 96-dpi pixels; scaled up on a small screen it
+  // could leave part of the window off the edge.
   if (!screen()) return;
   const QRect area = screen()->availableGeometry();
   const int left = std::max(area.left(), std::min(x(), area.right() + 1 - width()));
@@ -177,7 +201,7 @@ void TForm1::KeepOnScreen() {
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
-  // Enter presses the focused button, as on the desktop this window was made for.
+  // Enter presses the focused button, as Space does.
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
       button->click();

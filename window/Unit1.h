@@ -68,5 +68,6 @@ class TForm1 : public QWidget, public corvella::Displays {
   void KeepOnScreen();
 
   QSpinBox* selectors_[4];
+  int selectorValues_[4];  // the values the digit rule last saw
   corvella::Launcher launcher_;
 };
