@@ -80,15 +80,22 @@ int main(int argc, char** argv) {
         args[1], parser.isSet(fonts) ? QStringList{parser.value(fonts)} : collection::Composer::DefaultFontDirs());
     QDir out(args[2]);
     if (!out.mkpath(".")) throw collection::Error(("cannot create " + args[2]).toStdString());
-    std::set<QString> written;
+    // Every puzzle is composed before any is written, so a broken row or a
+    // missing pictogram leaves the folder as it was.
+    std::vector<const collection::Puzzle*> chosen;
     for (const collection::Puzzle& puzzle : puzzles) {
       if (!wanted.empty() && !wanted.contains(puzzle.number)) continue;
-      const QString path = out.filePath(puzzle.FileName());
+      composer.Svg(puzzle);
+      chosen.push_back(&puzzle);
+    }
+    std::set<QString> written;
+    for (const collection::Puzzle* puzzle : chosen) {
+      const QString path = out.filePath(puzzle->FileName());
       if (parser.isSet(png))
-        WritePng(path, composer.Png(puzzle, QSize(1920, 1200)));
+        WritePng(path, composer.Png(*puzzle, QSize(1920, 1200)));
       else
-        Write(path, composer.Svg(puzzle));
-      written.insert(puzzle.FileName());
+        Write(path, composer.Svg(*puzzle));
+      written.insert(puzzle->FileName());
     }
     if (wanted.empty()) RemoveStale(out, written);
     return 0;
