@@ -18,6 +18,7 @@
 #include "layout.h"
 #include "staging.h"
 #include "support.h"
+#include "support_posix.h"
 
 using namespace corvella;
 
