@@ -27,6 +27,15 @@ namespace {
 
 const std::vector<std::string> kInstallOnly = {"corvella", "dalvisk.lim"};
 
+// A copy of the probe in a folder open to everyone, for user nobody to run.
+fs::path ProbeForNobody(const TempDir& dir) {
+  fs::permissions(dir.path(), fs::perms::all);
+  const fs::path probe = dir.path() / "probe";
+  fs::copy_file(CORVELLA_PROBE, probe);
+  fs::permissions(probe, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  return probe;
+}
+
 }  // namespace
 
 TEST(Staging, ADiskThatFillsPartWayKeepsTheEarlierWorkingFile) {
@@ -61,17 +70,14 @@ TEST(Staging, ADiskThatFillsPartWayKeepsTheEarlierWorkingFile) {
   ::waitpid(child, nullptr, 0);
   EXPECT_EQ(std::string(buffer, n > 0 ? n : 0), "Stream write error");
   EXPECT_EQ(ReadFile(WorkingFile(base)), "earlier puzzle");
-  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"corvella", "dalvisk.lim"}));
+  EXPECT_EQ(Entries(dir.path()), kInstallOnly);
 }
 
 // Permissions do not stop root: these cases run the copy as user nobody.
 TEST(Staging, FilesTheUserMayNotReadOrWrite) {
   if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and runuser";
   TempDir dir;
-  fs::permissions(dir.path(), fs::perms::all);
-  const fs::path probe = dir.path() / "probe";
-  fs::copy_file(CORVELLA_PROBE, probe);
-  fs::permissions(probe, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  const fs::path probe = ProbeForNobody(dir);
   const fs::path secret = dir.path() / "secret.lim", open_puzzle = dir.path() / "open.lim";
   WriteFile(secret, "secret");
   fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
@@ -205,10 +211,7 @@ TEST(StagingUnderLimits, ALauncherKilledMidCopyLeavesNothingBehind) {
 TEST(StagingUnderLimits, AWritableWorkingFileInAFolderTheUserMayNotWrite) {
   if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and runuser";
   TempDir dir;
-  fs::permissions(dir.path(), fs::perms::all);
-  const fs::path probe = dir.path() / "probe";
-  fs::copy_file(CORVELLA_PROBE, probe);
-  fs::permissions(probe, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  const fs::path probe = ProbeForNobody(dir);
   const fs::path puzzle = dir.path() / "puzzle.lim", elsewhere = dir.path() / "elsewhere.lim";
   WriteFile(puzzle, "the new puzzle");
   fs::permissions(puzzle, fs::perms::owner_read | fs::perms::others_read);
