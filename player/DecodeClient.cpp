@@ -30,7 +30,7 @@ void DecodeClient::Start() {
     Fail(QStringLiteral("non è stato possibile avviarne la lettura."));
     return;
   }
-  notifier_ = new QSocketNotifier(child_.answer, QSocketNotifier::Read, this);
+  notifier_ = new QSocketNotifier(child_.done, QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, &DecodeClient::OnReadable);
   deadline_.start();
   // A child that died already is found by the end of its pipe.
@@ -44,21 +44,24 @@ void DecodeClient::Stop() {
 }
 
 void DecodeClient::OnReadable() {
-  char chunk[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(child_.answer, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return;  // EAGAIN: more later
-    if (n == 0) break;  // the child closed its end
-    switch (reader_.Feed(chunk, n)) {
-      case AnswerReader::State::kNeedMore: continue;
-      case AnswerReader::State::kDone: Succeed(reader_.Take()); return;
-      case AnswerReader::State::kMalformed:
-        Fail(QStringLiteral("la sua lettura ha dato una risposta non valida."));
-        return;
-    }
+  char done = 0;
+  ssize_t n;
+  while ((n = ::read(child_.done, &done, 1)) < 0 && errno == EINTR) {
   }
-  // The pipe ended before a whole answer: the child's own end says why.
+  if (n < 0) return;  // EAGAIN: not yet
+  if (n == 1 && done == 1) {
+    // Whole, as the child says; the header must still add up.
+    const qint64 limit = 64 + 64 * 1024 + qint64(screen_.width()) * screen_.height() * 4;
+    auto state = AnswerReader::State::kMalformed;
+    UseAnswer(child_, limit, [&](const char* data, qint64 size) { state = reader_.Feed(data, size); });
+    if (state == AnswerReader::State::kDone) {
+      Succeed(reader_.Take());
+      return;
+    }
+    Fail(QStringLiteral("la sua lettura ha dato una risposta non valida."));
+    return;
+  }
+  // The pipe ended with no answer: the child's own end says why.
   QString why;
   for (int i = 0; i < 100 && !ReapDecodeChild(child_, &why); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -1,6 +1,7 @@
-// The player's side of the decode child: sends the screen size, reads the
-// answer as it arrives without blocking the window, keeps the deadline, and
-// turns the child's death, silence or a malformed answer into a message.
+// The player's side of the decode child: sends the screen size, waits for the
+// child's word that its answer is whole without blocking the window, checks
+// the answer, keeps the deadline, and turns the child's death, silence or a
+// malformed answer into a message.
 #pragma once
 
 #include <QObject>

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -23,6 +24,12 @@ PlayerWindow::PlayerWindow(QWidget* parent) : QWidget(parent) {
   auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
   connect(close, &QShortcut::activated, this, &QWidget::close);
   setFocusPolicy(Qt::StrongFocus);
+  // A quick picture comes with no flash of text before it, and the window
+  // sets up no fonts before the picture is up.
+  QTimer::singleShot(300, this, [this] {
+    loadingText_ = true;
+    if (loading_) update();
+  });
   Report(QStringLiteral("loading"));
 }
 
@@ -38,20 +45,8 @@ void PlayerWindow::ShowPuzzle(const LoadedPuzzle& puzzle) {
   setAccessibleName(puzzle_.image.isNull() ? puzzle_.message : QStringLiteral("Rebus"));
   delete solutionButton_;
   solutionButton_ = nullptr;
-  if (!puzzle_.image.isNull() && !puzzle_.solution.isEmpty()) {
-    solutionButton_ = new QPushButton(ShowLabel(), this);
-    solutionButton_->setAccessibleName(ShowLabel());
-    solutionButton_->setFocusPolicy(Qt::StrongFocus);
-    solutionButton_->setCursor(Qt::PointingHandCursor);
-    // Unobtrusive: light text on a dark, slightly lifted ground.
-    solutionButton_->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #e8e8e8; background: rgba(0,0,0,150); border: 1px solid #808080;"
-        " border-radius: 4px; padding: 6px 14px; }"
-        "QPushButton:focus { border: 2px solid #ffffff; }"));
-    connect(solutionButton_, &QPushButton::clicked, this, &PlayerWindow::ToggleSolution);
-    PlaceSolutionButton();
-    solutionButton_->show();
-  }
+  buttonDue_ = !puzzle_.image.isNull() && !puzzle_.solution.isEmpty();
+  if (buttonDue_ && !isVisible()) AddSolutionButton();
   if (puzzle_.image.isNull())
     Report(QStringLiteral("message ") + puzzle_.message);
   else
@@ -60,6 +55,23 @@ void PlayerWindow::ShowPuzzle(const LoadedPuzzle& puzzle) {
                .arg(puzzle_.image.height())
                .arg(puzzle_.solution.isEmpty() ? QStringLiteral("no-solution") : QStringLiteral("solution")));
   update();
+}
+
+void PlayerWindow::AddSolutionButton() {
+  buttonDue_ = false;
+  if (solutionButton_ || puzzle_.image.isNull() || puzzle_.solution.isEmpty()) return;
+  solutionButton_ = new QPushButton(ShowLabel(), this);
+  solutionButton_->setAccessibleName(ShowLabel());
+  solutionButton_->setFocusPolicy(Qt::StrongFocus);
+  solutionButton_->setCursor(Qt::PointingHandCursor);
+  // Unobtrusive: light text on a dark, slightly lifted ground.
+  solutionButton_->setStyleSheet(QStringLiteral(
+      "QPushButton { color: #e8e8e8; background: rgba(0,0,0,150); border: 1px solid #808080;"
+      " border-radius: 4px; padding: 6px 14px; }"
+      "QPushButton:focus { border: 2px solid #ffffff; }"));
+  connect(solutionButton_, &QPushButton::clicked, this, &PlayerWindow::ToggleSolution);
+  PlaceSolutionButton();
+  solutionButton_->show();
 }
 
 void PlayerWindow::ToggleSolution() {
@@ -114,10 +126,11 @@ void PlayerWindow::resizeEvent(QResizeEvent*) { PlaceSolutionButton(); }
 void PlayerWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), kBackground);
-  QFont font = painter.font();
-  font.setPixelSize(qMax(18, height() / 30));
-  painter.setFont(font);
   if (loading_) {
+    if (!loadingText_) return;
+    QFont font = painter.font();
+    font.setPixelSize(qMax(18, height() / 30));
+    painter.setFont(font);
     painter.setPen(QColor(150, 150, 150));
     painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Caricamento del rebus…"));
     return;
@@ -129,14 +142,19 @@ void PlayerWindow::paintEvent(QPaintEvent*) {
     if (solutionShown_) {
       // Plain text, never markup, on a band dark enough for any picture.
       const QRect band = SolutionRect();
-      painter.fillRect(band, QColor(0, 0, 0, 210));
+      painter.fillRect(band, QColor(0, 0, 0, 225));
       painter.setFont(SolutionFont());
       painter.setPen(Qt::white);
       const int margin = QFontMetrics(SolutionFont()).height() / 2;
       painter.drawText(band.adjusted(margin, 0, -margin, 0), Qt::AlignCenter | Qt::TextWordWrap, puzzle_.solution);
     }
+    // The picture is up: now the control, which needs fonts.
+    if (buttonDue_) QTimer::singleShot(0, this, &PlayerWindow::AddSolutionButton);
     return;
   }
+  QFont font = painter.font();
+  font.setPixelSize(qMax(18, height() / 30));
+  painter.setFont(font);
   painter.setPen(Qt::white);
   const QRect text = rect().adjusted(width() / 10, 0, -width() / 10, 0);
   painter.drawText(text, Qt::AlignCenter | Qt::TextWordWrap,

@@ -36,12 +36,15 @@ class PlayerWindow : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void AddSolutionButton();
   void PlaceSolutionButton();
   QFont SolutionFont() const;
   void Report(const QString& state) const;
 
   LoadedPuzzle puzzle_;
   bool loading_ = true;
+  bool loadingText_ = false;  // shown only when loading lasts
+  bool buttonDue_ = false;    // the control comes once the picture is drawn
   bool solutionShown_ = false;
   QPushButton* solutionButton_ = nullptr;
 };

@@ -45,6 +45,14 @@ QByteArray EncodeAnswer(const LoadedPuzzle& puzzle) {
 
 AnswerReader::State AnswerReader::Feed(const char* data, qsizetype size) {
   if (state_ != State::kNeedMore) return state_ = State::kMalformed;  // bytes after the end
+  if (buffer_.isEmpty()) {
+    // A whole answer in one piece is read where it lies, with no copy.
+    buffer_ = QByteArray::fromRawData(data, size);
+    state_ = Parse();
+    if (state_ == State::kNeedMore) buffer_ = QByteArray(data, size);
+    else buffer_ = QByteArray();
+    return state_;
+  }
   buffer_.append(data, size);
   return state_ = Parse();
 }
@@ -74,7 +82,6 @@ AnswerReader::State AnswerReader::Parse() {
       return State::kMalformed;
     }
     expected_ = qsizetype(sizeof h) + h.textBytes + pixels;
-    buffer_.reserve(expected_);
   }
   if (buffer_.size() < expected_) return State::kNeedMore;
   if (buffer_.size() > expected_) return State::kMalformed;
@@ -87,7 +94,6 @@ AnswerReader::State AnswerReader::Parse() {
     std::memcpy(image.bits(), buffer_.constData() + sizeof h + h.textBytes, image.sizeInBytes());
     puzzle_ = LoadedPuzzle{image, QString(), SolutionText(text.toUtf8())};
   }
-  buffer_.clear();
-  buffer_.squeeze();
+  buffer_ = QByteArray();
   return State::kDone;
 }

@@ -1,5 +1,5 @@
-// What the decode child sends back to the player over its pipe: a small
-// header the player checks, then the text (the solution, or the message
+// What the decode child sends back to the player, through a memory file: a
+// small header the player checks, then the text (the solution, or the message
 // saying why the file cannot be shown), then the picture's pixels.
 #pragma once
 

@@ -137,50 +137,76 @@ LoadedPuzzle LoadPuzzle(const QString& path, QSize screen) {
   return DecodePuzzle(bytes, screen);
 }
 
-LoadedPuzzle DecodePuzzle(const QByteArray& bytes, QSize screen) {
-  if (bytes.isEmpty()) return Refuse(MessageEmpty());
-  if (bytes.size() > kMaxPuzzleBytes) return Refuse(MessageTooLarge());
-
-  JpegSegments jpeg;
-  if (IsJpeg(bytes)) {
+PuzzleDecoder::PuzzleDecoder(const QByteArray& bytes) : bytes_(bytes) {
+  if (bytes_.isEmpty()) {
+    refused_ = MessageEmpty();
+    return;
+  }
+  if (bytes_.size() > kMaxPuzzleBytes) {
+    refused_ = MessageTooLarge();
+    return;
+  }
+  if (IsJpeg(bytes_)) {
     // libjpeg fills a cut-off JPEG with grey and calls it a success. Data
     // after a whole image (a phone's appended video) is fine.
-    jpeg = WalkJpeg(bytes);
-    if (!jpeg.complete) return Refuse(MessageNotAPicture());
+    jpeg_ = WalkJpeg(bytes_);
+    if (!jpeg_.complete) {
+      refused_ = MessageNotAPicture();
+      return;
+    }
   }
-
-  QByteArray copy = bytes;  // QBuffer wants a non-const array; this shares the data
-  QBuffer buffer(&copy);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  reader.setDecideFormatFromContent(true);
-  reader.setAutoTransform(true);
-  reader.setAllocationLimit(static_cast<int>(kMaxDecodedPixels * 4 / (1024 * 1024)));
-  if (!reader.canRead()) return Refuse(MessageNotAPicture());
-  const QByteArray format = reader.format();
-  const bool vector = format == "svg" || format == "svgz";
-
-  const QSize declared = reader.size();
-  if (declared.isValid()) {
-    // Every raster format is bounded by its declared size: even libjpeg,
-    // which decodes straight to an eighth of it, still reads every block.
-    if (!vector && qint64(declared.width()) * declared.height() > kMaxDecodedPixels)
-      return Refuse(MessageTooLarge());
-    const bool larger = declared.width() > screen.width() || declared.height() > screen.height();
-    if (!screen.isEmpty() && (vector || (format == "jpeg" && larger)))
-      reader.setScaledSize(declared.scaled(screen, Qt::KeepAspectRatio));
+  buffer_.setBuffer(&bytes_);
+  buffer_.open(QIODevice::ReadOnly);
+  reader_.setDevice(&buffer_);
+  reader_.setDecideFormatFromContent(true);
+  reader_.setAutoTransform(true);
+  reader_.setAllocationLimit(static_cast<int>(kMaxDecodedPixels * 4 / (1024 * 1024)));
+  if (!reader_.canRead()) {
+    refused_ = MessageNotAPicture();
+    return;
   }
+  format_ = reader_.format();
+  // Asking a vector's size parses the whole document.
+  declared_ = reader_.size();
+  // Every raster format is bounded by its declared size: even libjpeg,
+  // which decodes straight to an eighth of it, still reads every block.
+  if (!IsVector() && declared_.isValid() && qint64(declared_.width()) * declared_.height() > kMaxDecodedPixels) {
+    refused_ = MessageTooLarge();
+    return;
+  }
+  // Rasters other than JPEG decode at their own size whatever the screen:
+  // that work need not wait for it.
+  if (!IsVector() && format_ != "jpeg") image_ = Read();
+}
 
-  QImage image = reader.read();
-  if (image.isNull()) return Refuse(MessageNotAPicture());
+bool PuzzleDecoder::IsVector() const { return format_ == "svg" || format_ == "svgz"; }
+
+QImage PuzzleDecoder::Read() {
+  QImage image = reader_.read();
+  if (image.isNull()) refused_ = MessageNotAPicture();
   // What was declared is not always what comes out (an icon directory may
   // hold a far larger PNG than its entry says): bound the result too.
-  if (qint64(image.width()) * image.height() > kMaxDecodedPixels) return Refuse(MessageTooLarge());
+  else if (qint64(image.width()) * image.height() > kMaxDecodedPixels) refused_ = MessageTooLarge();
+  if (!refused_.isEmpty()) return {};
+  return image;
+}
+
+LoadedPuzzle PuzzleDecoder::Finish(QSize screen) {
+  if (!refused_.isEmpty()) return Refuse(refused_);
+  QImage image = image_;
+  image_ = QImage();
+  if (image.isNull()) {
+    const bool larger = declared_.width() > screen.width() || declared_.height() > screen.height();
+    if (declared_.isValid() && !screen.isEmpty() && (IsVector() || larger))
+      reader_.setScaledSize(declared_.scaled(screen, Qt::KeepAspectRatio));
+    image = Read();
+    if (image.isNull()) return Refuse(refused_);
+  }
 
   QString solution;
-  if (vector && format == "svg") solution = SvgDescription(bytes);
-  else if (format == "png") solution = PngSolution(image.text(QStringLiteral("Description")));
-  else if (format == "jpeg") solution = SolutionText(jpeg.comment);
+  if (format_ == "svg") solution = SvgDescription(bytes_);
+  else if (format_ == "png") solution = PngSolution(image.text(QStringLiteral("Description")));
+  else if (format_ == "jpeg") solution = SolutionText(jpeg_.comment);
 
   // The window draws what it gets at once: fitted to the screen, in the
   // format the raster paint engine draws fastest.
@@ -192,3 +218,5 @@ LoadedPuzzle DecodePuzzle(const QByteArray& bytes, QSize screen) {
   if (image.isNull()) return Refuse(MessageTooLarge());
   return LoadedPuzzle{image, QString(), solution};
 }
+
+LoadedPuzzle DecodePuzzle(const QByteArray& bytes, QSize screen) { return PuzzleDecoder(bytes).Finish(screen); }

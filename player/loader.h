@@ -3,8 +3,10 @@
 // puzzle's solution when the file carries one.
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QImageReader>
 #include <QSize>
 #include <QString>
 
@@ -47,6 +49,27 @@ struct JpegSegments {
 };
 // Walks a JPEG's segments and entropy-coded data to the end-of-image marker.
 JpegSegments WalkJpeg(const QByteArray& jpeg);
+
+// The same in two steps, so that the work that does not depend on the screen
+// (checks, parsing a vector, decoding a PNG) is done while the window starts.
+class PuzzleDecoder {
+ public:
+  explicit PuzzleDecoder(const QByteArray& bytes);
+  LoadedPuzzle Finish(QSize screen);
+
+ private:
+  bool IsVector() const;
+  QImage Read();
+
+  QByteArray bytes_;
+  QBuffer buffer_;
+  QImageReader reader_;
+  QByteArray format_;
+  QSize declared_;
+  JpegSegments jpeg_;
+  QImage image_;     // decoded early
+  QString refused_;  // the message, once the file is refused
+};
 
 // `utf8` as a solution: valid UTF-8, not blank, at most kMaxSolutionChars.
 QString SolutionText(const QByteArray& utf8);

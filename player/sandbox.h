@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
@@ -28,7 +29,8 @@ constexpr int kChildDeadlineMs = 4000;
 struct DecodeChild {
   pid_t pid = -1;
   int request = -1;  // the player writes the screen size here
-  int answer = -1;   // and reads the answer here
+  int done = -1;     // one byte comes here once the answer is whole
+  int answer = -1;   // a memory file the child writes its answer into
 };
 
 // Forks the decode child for the open puzzle `fd`. Called before the toolkit
@@ -38,6 +40,9 @@ DecodeChild StartDecodeChild(int puzzleFd);
 
 // Sends the size to fit the picture to; the child starts decoding then.
 bool SendScreenSize(const DecodeChild& child, int width, int height);
+// The child's answer, once it said it is done: at most `limit` bytes, mapped
+// read-only for `use`. False when it is longer or cannot be mapped.
+bool UseAnswer(const DecodeChild& child, qint64 limit, const std::function<void(const char*, qint64)>& use);
 // Kills the child if it still runs, reaps it and closes its pipes.
 void EndDecodeChild(DecodeChild& child);
 // Reaps the child if it has ended; its exit status text when it did not end well.

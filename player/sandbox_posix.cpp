@@ -4,10 +4,13 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
+#include <memory>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +21,7 @@
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -52,8 +56,8 @@ bool ReadAll(int fd, char* data, std::size_t size) {
 
 // Every descriptor but the ones named is closed: the child keeps no window
 // system connection, no log, nothing of the player's.
-void CloseOtherDescriptors(int keepA, int keepB, int keepC) {
-  int keep[] = {0, 1, 2, keepA, keepB, keepC};
+void CloseOtherDescriptors(int keepA, int keepB, int keepC, int keepD) {
+  int keep[] = {0, 1, 2, keepA, keepB, keepC, keepD};
   std::sort(std::begin(keep), std::end(keep));
   unsigned int from = 0;
   for (int fd : keep) {
@@ -107,7 +111,7 @@ void DenyProgramsAndSockets() {
 #endif  // elsewhere no filter: the system-call numbers are not known here
 }
 
-[[noreturn]] void RunChild(int puzzleFd, int requestFd, int answerFd, pid_t parent) {
+[[noreturn]] void RunChild(int puzzleFd, int requestFd, int doneFd, int answerFd, pid_t parent) {
   // The child dies with the player, whatever ends the player.
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != parent) ::_exit(0);
@@ -118,7 +122,7 @@ void DenyProgramsAndSockets() {
     ::dup2(null, 1);
     if (null > 2) ::close(null);
   }
-  CloseOtherDescriptors(puzzleFd, requestFd, answerFd);
+  CloseOtherDescriptors(puzzleFd, requestFd, doneFd, answerFd);
   QByteArray bytes;
   const bool read = ReadWholeFile(puzzleFd, &bytes);
   ::close(puzzleFd);
@@ -130,7 +134,8 @@ void DenyProgramsAndSockets() {
   SetLimit(RLIMIT_CORE, 0, 0);
   ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
 
-  // Its own toolkit, with no window system: SVG text needs fonts.
+  // Its own toolkit, with no window system. Vectors may hold text, which
+  // needs fonts and so the GUI part; PNG and JPEG decode without it, sooner.
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ::unsetenv("QT_QPA_PLATFORMTHEME");
   ::unsetenv("DISPLAY");
@@ -139,15 +144,27 @@ void DenyProgramsAndSockets() {
   static int argc = 1;
   static char name[] = "morlavin-decode";
   static char* argv[] = {name, nullptr};
-  QGuiApplication application(argc, argv);
+  const bool raster = bytes.startsWith("\x89PNG\r\n\x1a\n") || bytes.startsWith(QByteArray("\xFF\xD8\xFF", 3));
+  std::unique_ptr<QCoreApplication> application(raster ? new QCoreApplication(argc, argv)
+                                                       : new QGuiApplication(argc, argv));
+  if (!raster) {
+    // Setting up fonts costs more than drawing a puzzle: done now, it runs
+    // while the player's window starts.
+    QImage warm(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QPainter(&warm).drawText(0, 8, QStringLiteral("R"));
+  }
   DenyProgramsAndSockets();
 
+  PuzzleDecoder decoder(bytes);
+  bytes = QByteArray();
   std::uint32_t screen[2];
   if (!ReadAll(requestFd, reinterpret_cast<char*>(screen), sizeof screen)) ::_exit(0);  // the player gave up
-  const LoadedPuzzle puzzle = DecodePuzzle(bytes, QSize(int(screen[0] & 0x7FFF), int(screen[1] & 0x7FFF)));
-  bytes = QByteArray();
+  const LoadedPuzzle puzzle = decoder.Finish(QSize(int(screen[0] & 0x7FFF), int(screen[1] & 0x7FFF)));
+  // The picture goes through shared memory, in one write: a pipe would take
+  // it 64 KiB at a time, a wake-up of the window for each.
   const QByteArray answer = EncodeAnswer(puzzle);
-  ::_exit(WriteAll(answerFd, answer.constData(), std::size_t(answer.size())) ? 0 : 3);
+  if (!WriteAll(answerFd, answer.constData(), std::size_t(answer.size()))) ::_exit(3);
+  ::_exit(WriteAll(doneFd, "\1", 1) ? 0 : 3);
 }
 
 }  // namespace
@@ -217,19 +234,22 @@ DecodeChild StartDecodeChild(int puzzleFd) {
     return child;
   }
   const pid_t parent = ::getpid();
-  const pid_t pid = ::fork();
-  if (pid == 0) RunChild(puzzleFd, request[0], answer[1], parent);
+  const int memory = ::memfd_create("morlavin-answer", MFD_CLOEXEC);
+  const pid_t pid = memory < 0 ? -1 : ::fork();
+  if (pid == 0) RunChild(puzzleFd, request[0], answer[1], memory, parent);
   ::close(request[0]);
   ::close(answer[1]);
   if (pid < 0) {
     ::close(request[1]);
     ::close(answer[0]);
+    if (memory >= 0) ::close(memory);
     return child;
   }
   ::fcntl(answer[0], F_SETFL, ::fcntl(answer[0], F_GETFL) | O_NONBLOCK);
   child.pid = pid;
   child.request = request[1];
-  child.answer = answer[0];
+  child.done = answer[0];
+  child.answer = memory;
   return child;
 }
 
@@ -242,6 +262,16 @@ bool SendScreenSize(const DecodeChild& child, int width, int height) {
   return sent;
 }
 
+bool UseAnswer(const DecodeChild& child, qint64 limit, const std::function<void(const char*, qint64)>& use) {
+  struct stat info {};
+  if (::fstat(child.answer, &info) != 0 || info.st_size <= 0 || info.st_size > limit) return false;
+  void* mapped = ::mmap(nullptr, std::size_t(info.st_size), PROT_READ, MAP_PRIVATE, child.answer, 0);
+  if (mapped == MAP_FAILED) return false;
+  use(static_cast<const char*>(mapped), info.st_size);
+  ::munmap(mapped, std::size_t(info.st_size));
+  return true;
+}
+
 void EndDecodeChild(DecodeChild& child) {
   if (child.pid > 0) {
     ::kill(child.pid, SIGKILL);
@@ -249,9 +279,10 @@ void EndDecodeChild(DecodeChild& child) {
     }
     child.pid = -1;
   }
-  if (child.request >= 0) ::close(child.request);
-  if (child.answer >= 0) ::close(child.answer);
-  child.request = child.answer = -1;
+  for (int* fd : {&child.request, &child.done, &child.answer}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
 }
 
 bool ReapDecodeChild(DecodeChild& child, QString* failure) {

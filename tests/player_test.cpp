@@ -500,6 +500,8 @@ TEST(PlayerWindow, SRevealsAndHidesTheSolution) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.ShowPuzzle(DecodePuzzle(CorpusBytes(file), kScreen));
+    // The control comes once the picture is drawn.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.SolutionButton() != nullptr; }));
     QPushButton* button = window.SolutionButton();
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->isVisible());
