@@ -8,11 +8,13 @@ cd "$(dirname "$(readlink -f "$0")")"
 build=${CORVELLA_BUILD_DIR:-build}
 
 build_packages=(g++ cmake make libgtest-dev qt6-base-dev qt6-svg-dev libgl-dev qt6-qpa-plugins
-                fonts-liberation fonts-liberation2)
+                fonts-liberation fonts-liberation2 zlib1g-dev)
 # A real X server, a window manager and screenshot tools for the end-to-end test.
 test_packages=(xvfb xdotool x11-utils imagemagick openbox desktop-file-utils appstream)
-# Xlib and XTest time windows being mapped and press buttons for the benchmarks.
-bench_packages=(xvfb libx11-dev libxtst-dev)
+# Xlib and XTest time windows and their pixels and press buttons for the benchmarks;
+# feh and gpicview are the peers the player is measured against; the run has a
+# D-Bus session of its own.
+bench_packages=(xvfb libx11-dev libxtst-dev feh gpicview dbus)
 
 install_missing() {
   local missing=()

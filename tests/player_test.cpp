@@ -489,6 +489,12 @@ TEST(PlayerWindow, ShowsALoadingStateUntilThePuzzleComes) {
   EXPECT_EQ(window.SolutionButton(), nullptr);
   window.ShowPuzzle(DecodePuzzle(CorpusBytes("good.png"), kScreen));
   EXPECT_FALSE(window.Loading());
+  // Esc needs no picture to close the window.
+  PlayerWindow loading;
+  loading.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&loading));
+  QTest::keyClick(&loading, Qt::Key_Escape);
+  EXPECT_FALSE(loading.isVisible());
 }
 
 // The same reveal for each format's description; nothing of it before.
