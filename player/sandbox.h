@@ -54,3 +54,6 @@ bool ReapDecodeChild(DecodeChild& child, QString* failure);
 // references the file makes to other files resolve to nothing. The fuzz
 // target calls LeaveFileSystem too.
 void LeaveFileSystem();
+// No new privileges, and a seccomp filter refusing program starts, sockets and
+// access to other processes' memory (EPERM).
+void DenyProgramsAndSockets();

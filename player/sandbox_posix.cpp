@@ -74,10 +74,13 @@ void SetLimit(int resource, rlim_t soft, rlim_t hard) {
   ::setrlimit(resource, &limit);
 }
 
+}  // namespace
+
 // A short deny list, not an allow list: the image plugins and fonts the
 // toolkit loads on demand keep working, while starting programs, opening
 // sockets and reaching into other processes are refused.
 void DenyProgramsAndSockets() {
+  ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
 #if defined(__x86_64__)
   const std::uint32_t arch = AUDIT_ARCH_X86_64;
   const std::uint32_t denied[] = {SYS_execve, SYS_execveat, SYS_socket, SYS_socketpair, SYS_ptrace,
@@ -91,14 +94,14 @@ void DenyProgramsAndSockets() {
   constexpr std::size_t kDenied = sizeof denied / sizeof denied[0];
   sock_filter program[6 + 2 * kDenied];
   std::size_t n = 0;
-  const auto deny = static_cast<std::uint16_t>(SECCOMP_RET_ERRNO | EPERM);
+  const std::uint32_t deny = SECCOMP_RET_ERRNO | EPERM;
   program[n++] = BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch));
   program[n++] = BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0);
   program[n++] = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS);
   program[n++] = BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr));
   // x32 numbers on x86_64 would name the same calls by other numbers.
   program[n++] = BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 0x40000000U, 0, 1);
-  program[n++] = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM);
+  program[n++] = BPF_STMT(BPF_RET | BPF_K, deny);
   for (std::uint32_t nr : denied) {
     program[n++] = BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, nr, 0, 1);
     program[n++] = BPF_STMT(BPF_RET | BPF_K, deny);
@@ -110,6 +113,8 @@ void DenyProgramsAndSockets() {
   ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &fprog);  // without it the other limits still hold
 #endif  // elsewhere no filter: the system-call numbers are not known here
 }
+
+namespace {
 
 [[noreturn]] void RunChild(int puzzleFd, int requestFd, int doneFd, int answerFd, pid_t parent) {
   // The child dies with the player, whatever ends the player.
@@ -132,7 +137,6 @@ void DenyProgramsAndSockets() {
   SetLimit(RLIMIT_AS, kChildAddressSpace, kChildAddressSpace);
   SetLimit(RLIMIT_CPU, kChildCpuSeconds, kChildCpuSeconds + 1);
   SetLimit(RLIMIT_CORE, 0, 0);
-  ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
 
   // Its own toolkit, with no window system. Vectors may hold text, which
   // needs fonts and so the GUI part; PNG and JPEG decode without it, sooner.

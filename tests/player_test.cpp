@@ -18,6 +18,7 @@
 #include <map>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -361,6 +362,27 @@ TEST(PlayerProgram, NoDecodeChildOutlivesThePlayer) {
   while (!Ended(run.children[0]) && std::chrono::steady_clock::now() < gone)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_TRUE(Ended(run.children[0]));
+}
+
+// What the decode child does to itself, tried in a child of the test.
+TEST(PlayerSandbox, TheChildCanStartNoProgramAndOpenNoSocket) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    DenyProgramsAndSockets();
+    LeaveFileSystem();
+    int failures = 0;
+    if (::socket(AF_INET, SOCK_STREAM, 0) >= 0 || errno != EPERM) failures |= 1;
+    if (::socket(AF_UNIX, SOCK_STREAM, 0) >= 0 || errno != EPERM) failures |= 2;
+    if (::access("dalvisk.lim", F_OK) == 0 || ::mkdir("x", 0700) == 0) failures |= 4;  // no folder to resolve in
+    ::execl("/bin/true", "true", static_cast<char*>(nullptr));
+    if (errno != EPERM) failures |= 8;
+    ::_exit(failures);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(PlayerLoad, SolutionsComeFromEachFormatsDescription) {
