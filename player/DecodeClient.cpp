@@ -27,7 +27,8 @@ DecodeClient::~DecodeClient() { Stop(); }
 
 void DecodeClient::Start() {
   if (child_.pid <= 0) {
-    Fail(QStringLiteral("non è stato possibile avviarne la lettura."));
+    // Said once the event loop runs, when the window is there to show it.
+    QTimer::singleShot(0, this, [this] { Fail(QStringLiteral("non è stato possibile avviarne la lettura.")); });
     return;
   }
   notifier_ = new QSocketNotifier(child_.done, QSocketNotifier::Read, this);

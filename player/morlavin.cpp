@@ -27,16 +27,18 @@ int main(int argc, char* argv[]) {
   const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
   const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
 
-  PlayerWindow window;
+  // The child gets the screen's size as soon as it is known: it fits the
+  // picture while the window is made.
   DecodeClient decoder(child, available.size() * ratio);
-  QObject::connect(&decoder, &DecodeClient::Finished, &window, &PlayerWindow::ShowPuzzle);
+  if (file.message.isEmpty()) decoder.Start();
   // Closing while the child decodes ends it at once.
   QObject::connect(&application, &QCoreApplication::aboutToQuit, &decoder, &DecodeClient::Stop);
-  if (!file.message.isEmpty()) window.ShowPuzzle(LoadedPuzzle{QImage(), file.message, QString()});
 
+  PlayerWindow window;
+  QObject::connect(&decoder, &DecodeClient::Finished, &window, &PlayerWindow::ShowPuzzle);
+  if (!file.message.isEmpty()) window.ShowPuzzle(LoadedPuzzle{QImage(), file.message, QString()});
   // Without a window manager a maximize request does nothing: fill the screen ourselves.
   window.setGeometry(available);
   window.showMaximized();
-  if (file.message.isEmpty()) decoder.Start();
   return application.exec();
 }
