@@ -12,11 +12,13 @@ win_build=${CORVELLA_WIN_BUILD_DIR:-build-win}      # x86_64: built, run and tes
 win32_build=${CORVELLA_WIN32_BUILD_DIR:-build-win32}  # i686: built only, this kernel cannot run it
 
 build_packages=(g++ cmake make libgtest-dev qt6-base-dev qt6-svg-dev libgl-dev qt6-qpa-plugins
-                fonts-liberation fonts-liberation2)
+                fonts-liberation fonts-liberation2 zlib1g-dev)
 # A real X server, a window manager and screenshot tools for the end-to-end test.
 test_packages=(xvfb xdotool x11-utils imagemagick openbox desktop-file-utils appstream)
-# Xlib and XTest time windows being mapped and press buttons for the benchmarks.
-bench_packages=(xvfb libx11-dev libxtst-dev)
+# Xlib and XTest time windows and their pixels and press buttons for the benchmarks;
+# feh and gpicview are the peers the player is measured against; the run has a
+# D-Bus session of its own.
+bench_packages=(xvfb libx11-dev libxtst-dev feh gpicview dbus)
 # The Windows leg: mingw-w64 cross compilers (posix threads), Wine to run the
 # tests, and an X server, window manager and screenshots for the window's test.
 windows_packages=(cmake make libgtest-dev g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64

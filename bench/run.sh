@@ -1,56 +1,140 @@
 #!/usr/bin/env bash
-# Prints the benchmark table: every figure next to a baseline measured in the
-# same run on the same machine. Usage: bench/run.sh [BUILD_DIR] (default build)
-# Needs a built tree, Xvfb, libx11-dev and libxtst-dev (./dev.sh bench installs them).
+# Prints the benchmark table: every figure beside a baseline measured in the
+# same run on the same machine. Window figures come from ROUNDS rounds (default
+# 13); in each round every program runs once, in a shuffled order, so a change
+# of load falls on all of them alike; ratios are medians of the rounds' ratios.
+# Usage: bench/run.sh [BUILD_DIR] (default build). Writes only to a temporary
+# folder. BASELINE_PLAYER=path adds another player build (say main's) beside ours.
+# Needs Xvfb, libx11-dev, libxtst-dev, feh and gpicview (./dev.sh bench installs them).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(readlink -f "${1:-$here/../build}")
-runs=${RUNS:-15}
+rounds=${ROUNDS:-13}
 work=$(mktemp -d /tmp/corvella-bench-XXXXXX)
-trap 'kill ${xvfb:-} 2>/dev/null || true; rm -rf "$work"' EXIT
-rows="$work/rows"
+source "$here/../tests/x_session.sh"
+bus_pid=
+cleanup() {
+  x_session_stop
+  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+rows="$work/rows"  # measure, figure, baseline, baseline figure, unit, ratio
+: >"$rows"
 
-"$build/bench/bench_recount" >>"$rows"
-"$build/bench/bench_staging" >>"$rows"
+# File and folder figures: the programs pair their own rounds.
+"$build/bench/bench_recount" "$work/recount" |
+  awk -F'\t' -v OFS='\t' '{print $1, $2, $3, $4, $5, ($4 > 0 ? $2 / $4 : 0)}' >>"$rows"
+"$build/bench/bench_staging" |
+  awk -F'\t' -v OFS='\t' '{print $1, $2, $3, $4, $5, ($4 > 0 ? $2 / $4 : 0)}' >>"$rows"
 
-if [ -x "$build/bench/window_timer" ] && command -v Xvfb >/dev/null; then
-  exec 3<> >(:)
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  read -r -t 10 number <&3
-  export DISPLAY=":$number" XDG_RUNTIME_DIR="$work/runtime"
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
-  prefix="$work/prefix"
-  cmake --install "$build" --prefix "$prefix" >/dev/null
-  install="$prefix/lib/corvella"
-  cp "$install/corvella/morlavin_0001.lim" "$install/dalvisk.lim"
+timer="$build/bench/window_timer"
+if [ -x "$timer" ] && [ -x "$build/bench/make_files" ] && command -v Xvfb >/dev/null &&
+   x_session_start "$work"; then
+  # A bus of the run's own: no program waits on a failed bus start.
+  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --nopidfile 2>/dev/null) || bus=
+  if [ -n "$bus" ]; then
+    export DBUS_SESSION_BUS_ADDRESS=$(echo "$bus" | sed -n 1p)
+    bus_pid=$(echo "$bus" | sed -n 2p)
+  else
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
+  fi
+  cp -r "$build/bundle" "$work/bundle"
+  files="$work/files"
+  mkdir "$files"
+  cp "$work/bundle/corvella/morlavin_0001.lim" "$files/puzzle.svg"
+  "$build/bench/make_files" "$files/puzzle.svg" "$files" 2>/dev/null
+  cream=FBF6E9  # the colour at the centre of all three pictures
+  for kind in svg png jpg; do
+    case $kind in svg) file=puzzle.svg ;; png) file=puzzle.png ;; jpg) file=photo.jpg ;; esac
+    mkdir "$work/player-$kind"
+    cp "$work/bundle/morlavin.exe" "$work/player-$kind/"
+    cp "$files/$file" "$work/player-$kind/dalvisk.lim"
+    if [ -n "${BASELINE_PLAYER:-}" ]; then
+      mkdir "$work/baseline-$kind"
+      cp "$BASELINE_PLAYER" "$work/baseline-$kind/morlavin.exe"
+      cp "$files/$file" "$work/baseline-$kind/dalvisk.lim"
+    fi
+  done
 
-  median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-  measure() {  # measure FIELD ARGS...: the median over the runs of one window_timer field
-    local field=$1; shift
-    for _ in $(seq "$runs"); do "$build/bench/window_timer" "$@"; done | awk -v f="$field" '{print $f}' | median
+  # One case a line: name, then window_timer's arguments.
+  cases="$work/cases"
+  {
+    echo "bare $build/bench/bare_window"
+    echo "text $build/bench/bare_text_window"
+    echo "launcher $work/bundle/corvella.exe"
+    echo "click --click 260 36 $work/bundle/corvella.exe"
+    for kind in svg png jpg; do
+      case $kind in svg) file=puzzle.svg ;; png) file=puzzle.png ;; jpg) file=photo.jpg ;; esac
+      echo "player-$kind --colour $cream $work/player-$kind/morlavin.exe"
+      [ -n "${BASELINE_PLAYER:-}" ] && echo "baseline-$kind --colour $cream $work/baseline-$kind/morlavin.exe"
+      command -v feh >/dev/null && echo "feh-$kind --colour $cream feh --scale-down $files/$file"
+      command -v gpicview >/dev/null && echo "gpicview-$kind --colour $cream gpicview $files/$file"
+    done
+  } >"$cases"
+
+  results="$work/results"  # round, case, ms mapped, ms to pixels, peak PSS KiB, peak RSS KiB
+  for round in $(seq "$rounds"); do
+    shuf "$cases" | while read -r name arguments; do
+      # shellcheck disable=SC2086
+      line=$(cd "$work" && timeout 60 "$timer" $arguments 2>/dev/null) || line="-1 -1 -1 -1"
+      echo "$round $name $line" >>"$results"
+    done
+  done
+
+  # median CASE FIELD: over the rounds (fields: 3 mapped, 4 pixels, 5 PSS, 6 RSS)
+  median() {
+    awk -v c="$1" -v f="$2" '$2 == c && $f >= 0 {print $f}' "$results" | sort -n |
+      awk '{a[NR]=$1} END {if (NR) print a[int((NR+1)/2)]; else print -1}'
   }
-  bare=$(for _ in $(seq "$runs"); do "$build/bench/window_timer" start "$build/bench/bare_window"; done)
-  bare_ms=$(echo "$bare" | awk '{print $1}' | median)
-  bare_kib=$(echo "$bare" | awk '{print $2}' | median)
-  text_ms=$(for _ in $(seq "$runs"); do "$build/bench/window_timer" start "$build/bench/bare_text_window"; done | awk '{print $1}' | median)
-  launcher=$(for _ in $(seq "$runs"); do "$build/bench/window_timer" start "$install/corvella.exe"; done)
-  printf 'launcher start to its window shown\t%s\tbare Qt window\t%s\tms\n' \
-    "$(echo "$launcher" | awk '{print $1}' | median)" "$bare_ms" >>"$rows"
-  player=$(for _ in $(seq "$runs"); do "$build/bench/window_timer" start "$install/morlavin.exe"; done)
-  printf 'launcher start to its window shown\t%s\tbare Qt window with a line of text\t%s\tms\n' \
-    "$(echo "$launcher" | awk '{print $1}' | median)" "$text_ms" >>"$rows"
-  printf 'player start to its window shown\t%s\tbare Qt window\t%s\tms\n' \
-    "$(echo "$player" | awk '{print $1}' | median)" "$bare_ms" >>"$rows"
-  printf 'random-run press to the player window shown\t%s\tplayer started directly\t%s\tms\n' \
-    "$(measure 1 click "$install/corvella.exe" 260 36)" "$(echo "$player" | awk '{print $1}' | median)" >>"$rows"
-  printf 'peak memory of the launcher\t%s\tbare Qt window\t%s\tKiB\n' \
-    "$(echo "$launcher" | awk '{print $2}' | median)" "$bare_kib" >>"$rows"
-  printf 'peak memory of the player (bundled SVG puzzle)\t%s\tbare Qt window\t%s\tKiB\n' \
-    "$(echo "$player" | awk '{print $2}' | median)" "$bare_kib" >>"$rows"
+  # paired FIELD CASE BASELINE...: the median over rounds of CASE / the least of the baselines
+  paired() {
+    local field=$1 case=$2; shift 2
+    awk -v f="$field" -v c="$case" -v list="$*" '
+      BEGIN { n = split(list, base, " "); for (i = 1; i <= n; i++) isbase[base[i]] = 1 }
+      $f >= 0 && $2 == c { mine[$1] = $f }
+      $f >= 0 && ($2 in isbase) { if (!($1 in best) || $f < best[$1]) best[$1] = $f }
+      END { for (r in mine) if ((r in best) && best[r] > 0) print mine[r] / best[r] }' "$results" |
+      sort -n | awk '{a[NR]=$1} END {if (NR) print a[int((NR+1)/2)]; else print 0}'
+  }
+  row() {  # row MEASURE FIELD CASE UNIT BASELINE-LABEL BASELINE-CASES...
+    local measure=$1 field=$2 case=$3 unit=$4 label=$5; shift 5
+    local figure best=-1 b m
+    figure=$(median "$case" "$field")
+    for b in "$@"; do
+      m=$(median "$b" "$field")
+      if [ "$m" != -1 ] && { [ "$best" = -1 ] || awk -v a="$m" -v b="$best" 'BEGIN{exit !(a < b)}'; }; then best=$m; fi
+    done
+    printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$measure" "$figure" "$label" "$best" "$unit" \
+      "$(paired "$field" "$case" "$@")" >>"$rows"
+  }
+  have() { grep -q "^$1 " "$cases"; }
+  row "launcher start to its window mapped" 3 launcher ms "bare Qt window" bare
+  row "launcher start to its window mapped" 3 launcher ms "bare Qt window with a line of text" text
+  row "random-run press to the player window mapped" 3 click ms "player started directly (SVG)" player-svg
+  declare -A names=([svg]="bundled SVG puzzle" [png]="same puzzle, 1600 x 1200 PNG" [jpg]="6000 x 4000 JPEG")
+  for kind in svg png jpg; do
+    row "player start to its window mapped, ${names[$kind]}" 3 "player-$kind" ms "bare Qt window" bare
+  done
+  for kind in svg png jpg; do
+    peers=()
+    have "feh-$kind" && peers+=("feh-$kind")
+    have "gpicview-$kind" && peers+=("gpicview-$kind")
+    row "player start to the picture on screen, ${names[$kind]}" 4 "player-$kind" ms \
+      "fastest of feh and gpicview" "${peers[@]}"
+    have "feh-$kind" && row "  feh, ${names[$kind]}" 4 "feh-$kind" ms "gpicview" "gpicview-$kind"
+    have "baseline-$kind" && row "player start to the picture on screen, ${names[$kind]}" 4 "player-$kind" ms \
+      "baseline player" "baseline-$kind"
+  done
+  row "peak PSS of the player's processes, bundled SVG puzzle" 5 player-svg KiB "gpicview" gpicview-svg
+  have baseline-svg && row "peak PSS of the player's processes, bundled SVG puzzle" 5 player-svg KiB \
+    "baseline player" baseline-svg
+  row "peak RSS of the player's window process, bundled SVG puzzle" 6 player-svg KiB "bare Qt window" bare
+  row "peak PSS of the launcher" 5 launcher KiB "bare Qt window" bare
+  [ -n "${KEEP_RESULTS:-}" ] && cp "$results" "$KEEP_RESULTS"
 else
   echo "(window timings skipped: build with libx11-dev and libxtst-dev, and install xvfb)" >&2
 fi
 
 printf '| measure | Corvella | baseline | baseline figure | ratio |\n|---|---|---|---|---|\n'
-awk -F'\t' '{ printf "| %s | %s %s | %s | %s %s | %.2f |\n", $1, $2, $5, $3, $4, $5, ($4 > 0 ? $2 / $4 : 0) }' "$rows"
+awk -F'\t' '{ printf "| %s | %s %s | %s | %s %s | %.2f |\n", $1, $2, $5, $3, $4, $5, $6 }' "$rows"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzes the player's loader for a set time (default 600 s), seeded with the
-# test corpus. Not part of CI. Usage: fuzz/run-fuzz.sh [SECONDS]
+# Fuzzes what the player's decode child runs for a set time (default 600 s), seeded with the
+# test corpus and the composed puzzles of a normal build (build/, or BUILD_DIR).
+# Not part of CI. Usage: fuzz/run-fuzz.sh [SECONDS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 seconds=${1:-600}
@@ -10,7 +11,13 @@ CXX=clang++ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev
 cmake --build "$build" -j "$(nproc)"
 corpus="$build/corpus"
 mkdir -p "$corpus"
-cp -n "$here/../tests/corpus/"* "$here/../puzzles/"*.svg "$corpus/" 2>/dev/null || true
+puzzles=${BUILD_DIR:-$here/../build}/bundle/corvella
+[ -d "$puzzles" ] || echo "no composed puzzles in $puzzles: seeding with the test corpus only" >&2
+cp -n "$here/../tests/corpus/"* "$corpus/"
+[ -d "$puzzles" ] && cp -n "$puzzles"/morlavin_*.lim "$corpus/"
+# Files slow by design, which the decode child's time limits end, would only
+# stop the run at its first input.
+rm -f "$corpus/slow-polyline.svg" "$corpus/nested-use.svg"
 # Qt's own allocation limit refuses huge images; keep libFuzzer's below memory.
 # Crashes and slow inputs land in the build folder, not wherever this was run from.
 exec "$build/fuzz_loader" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 \

@@ -1,18 +1,42 @@
-// The puzzle player: shows the working file beside it, maximized.
+// The puzzle player: shows the working file beside it, maximized. The file is
+// decoded in a limited child process forked before the toolkit starts, while
+// the window shows at once and stays responsive.
 #include <QApplication>
 #include <QScreen>
 
+#include "DecodeClient.h"
 #include "PlayerWindow.h"
 #include "layout.h"
+#include "sandbox.h"
 
 int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
+  (void)argc;
+  const std::string working = corvella::WorkingFile(corvella::BaseDirectory()).string();
+  PuzzleFile file = OpenPuzzle(working);
+  DecodeChild child;
+  if (file.fd >= 0) {
+    child = StartDecodeChild(file.fd);
+    CloseFile(file.fd);
+  }
+
+  // Arguments are ignored: the toolkit gets the program's name only.
+  static int toolkitArgc = 1;
+  static char* toolkitArgv[] = {argv[0], nullptr};
+  QApplication application(toolkitArgc, toolkitArgv);
   QScreen* screen = QGuiApplication::primaryScreen();
   const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
   const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
-  const QString working = QString::fromStdString(corvella::WorkingFile(corvella::BaseDirectory()).string());
 
-  PlayerWindow window(LoadPuzzle(working, available.size() * ratio));
+  // The child gets the screen's size as soon as it is known: it fits the
+  // picture while the window is made.
+  DecodeClient decoder(child, available.size() * ratio);
+  if (file.message.isEmpty()) decoder.Start();
+  // Closing while the child decodes ends it at once.
+  QObject::connect(&application, &QCoreApplication::aboutToQuit, &decoder, &DecodeClient::Stop);
+
+  PlayerWindow window;
+  QObject::connect(&decoder, &DecodeClient::Finished, &window, &PlayerWindow::ShowPuzzle);
+  if (!file.message.isEmpty()) window.ShowPuzzle(LoadedPuzzle{QImage(), file.message, QString()});
   // Without a window manager a maximize request does nothing: fill the screen ourselves.
   window.setGeometry(available);
   window.showMaximized();

@@ -1,15 +1,33 @@
-// The player: loading any file safely, and showing the picture fitted.
+// The player: loading any file safely in its decode child, showing the
+// picture fitted, and revealing the solution on request.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QBuffer>
+#include <QImageWriter>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <fcntl.h>
+#include <map>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <zlib.h>
 
 #include "PlayerWindow.h"
+#include "sandbox.h"
+#include "answer.h"
 #include "loader.h"
 #include "support.h"
 
@@ -18,6 +36,13 @@ namespace {
 const QSize kScreen(1280, 800);
 
 QString Corpus(const char* name) { return QString(CORVELLA_CORPUS "/") + name; }
+
+QByteArray CorpusBytes(const char* name) {
+  const std::string bytes = ReadFile(fs::path(CORVELLA_CORPUS) / name);
+  return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
+const char kSolution[] = "NAVE + TTA = NAVETTA";
 
 }  // namespace
 
@@ -68,44 +93,384 @@ TEST(PlayerLoad, HostileOrBrokenFilesGiveAMessage) {
   }
 }
 
-// The real player, started as the launcher starts it, on each file of the
-// corpus: it must still be running after loading, within bounded memory.
-TEST(PlayerProgram, SurvivesEveryFileWithinBoundedMemory) {
-  std::vector<std::string> files;
-  for (const auto& entry : fs::directory_iterator(CORVELLA_CORPUS)) files.push_back(entry.path().string());
-  files.push_back("<folder>");
-  files.push_back("<missing>");
-  for (const std::string& file : files) {
-    SCOPED_TRACE(file);
-    TempDir dir;
-    const fs::path player = dir.path() / "morlavin.exe", working = dir.path() / "dalvisk.lim";
+namespace {
+
+QByteArray PngChunk(const char* type, const QByteArray& data) {
+  QByteArray body = QByteArray(type, 4) + data;
+  QByteArray out;
+  const quint32 length = quint32(data.size());
+  const quint32 crc = quint32(::crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
+  for (int shift : {24, 16, 8, 0}) out.append(char((length >> shift) & 0xFF));
+  out.append(body);
+  for (int shift : {24, 16, 8, 0}) out.append(char((crc >> shift) & 0xFF));
+  return out;
+}
+
+// An 8-bit RGB PNG of zeros: tiny on disk, `width` x `height` x 4 bytes decoded.
+QByteArray ZeroPng(int width, int height) {
+  const uLong raw = uLong(height) * (1 + 3 * uLong(width));
+  std::vector<Bytef> zeros(raw, 0), packed(compressBound(raw));
+  uLongf packedSize = packed.size();
+  ::compress2(packed.data(), &packedSize, zeros.data(), raw, 9);
+  QByteArray header(13, '\0');
+  for (int i = 0; i < 4; ++i) {
+    header[i] = char((width >> (24 - 8 * i)) & 0xFF);
+    header[4 + i] = char((height >> (24 - 8 * i)) & 0xFF);
+  }
+  header[8] = 8;  // bit depth
+  header[9] = 2;  // RGB
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) +
+         PngChunk("IDAT", QByteArray(reinterpret_cast<const char*>(packed.data()), qsizetype(packedSize))) +
+         PngChunk("IEND", {});
+}
+
+QByteArray SvgWithDescription(const QByteArray& description) {
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" height=\"100\"><metadata>"
+         "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
+         "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><rdf:Description><dc:description>" +
+         description +
+         "</dc:description></rdf:Description></rdf:RDF></metadata>"
+         "<rect width=\"300\" height=\"100\" fill=\"#fbf6e9\"/></svg>";
+}
+
+// The large hostile files, made here so the repository keeps small ones.
+std::map<std::string, QByteArray> GeneratedHostileFiles(const fs::path& dir) {
+  std::map<std::string, QByteArray> files;
+  // Twelve embedded pictures, each 64 MiB once decoded.
+  const QByteArray uri = "data:image/png;base64," + ZeroPng(4096, 4096).toBase64();
+  QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                   "width=\"1200\" height=\"100\">";
+  for (int i = 0; i < 12; ++i)
+    svg += "<image x=\"" + QByteArray::number(i * 100) + "\" width=\"100\" height=\"100\" xlink:href=\"" + uri + "\"/>";
+  files["generated-data-uri-pngs.svg"] = svg + "</svg>";
+  // A progressive JPEG whose smallest scan is repeated 10,000 times: each
+  // repeat walks every block of a 2000 x 2000 picture again.
+  QImage grey(2000, 2000, QImage::Format_RGB32);
+  grey.fill(QColor(120, 120, 120));
+  QBuffer written;
+  written.open(QIODevice::WriteOnly);
+  QImageWriter writer(&written, "jpeg");
+  writer.setProgressiveScanWrite(true);
+  writer.write(grey);
+  const QByteArray progressive = written.data();
+  qsizetype smallest = -1, smallestSize = progressive.size();
+  for (qsizetype at = progressive.indexOf("\xFF\xDA"); at >= 0;) {
+    const qsizetype next = progressive.indexOf('\xFF', at + 2 + ((uchar(progressive[at + 2]) << 8) | uchar(progressive[at + 3])));
+    qsizetype end = next;
+    while (end >= 0 && end + 1 < progressive.size() && (progressive[end + 1] == 0 || (uchar(progressive[end + 1]) >= 0xD0 && uchar(progressive[end + 1]) <= 0xD7)))
+      end = progressive.indexOf('\xFF', end + 2);
+    if (end < 0) break;
+    if (end - at < smallestSize) smallest = at, smallestSize = end - at;
+    at = progressive.indexOf("\xFF\xDA", end);
+  }
+  files["generated-repeated-scans.jpg"] =
+      progressive.left(smallest) + progressive.mid(smallest, smallestSize).repeated(10000) + progressive.mid(smallest);
+  // A phone's "motion photo": a whole JPEG, then 64 KiB of something else.
+  files["generated-motion-photo.jpg"] = CorpusBytes("good.jpg") + QByteArray(64 * 1024, 'v');
+  // A picture that names a FIFO: opening it would wait for a writer for ever.
+  const fs::path fifo = dir / "fifo.png";
+  ::mkfifo(fifo.c_str(), 0600);
+  files["generated-fifo.svg"] =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"100\" "
+      "height=\"100\"><image width=\"100\" height=\"100\" xlink:href=\"" +
+      QByteArray(fifo.c_str()) + "\"/></svg>";
+  files["generated-10mb-description.svg"] = SvgWithDescription(QByteArray(10 * 1024 * 1024, 'A'));
+  return files;
+}
+
+long RssKb(pid_t pid) {
+  const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
+  const auto at = status.find("VmRSS:");
+  return at == std::string::npos ? 0 : std::stol(status.substr(at + 6));
+}
+
+std::vector<pid_t> Children(pid_t pid) {
+  std::vector<pid_t> children;
+  std::istringstream list(ReadFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children"));
+  for (pid_t child; list >> child;) children.push_back(child);
+  return children;
+}
+
+// Gone, or a zombie no one has reaped yet: in either case it runs no more.
+bool Ended(pid_t pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  if (stat == "<missing>") return true;
+  const auto close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
+// One start of the real player, as the launcher starts it (no arguments), on
+// a copy of the file as its working file; it prints what it shows.
+struct PlayerRun {
+  std::string name;
+  std::unique_ptr<TempDir> dir;
+  pid_t pid = -1;
+  int out = -1;
+  std::string output;
+  std::string shown;  // the first state after "loading"
+  double ms = 0;
+  long peakKb = 0;
+  std::vector<pid_t> children;
+  std::chrono::steady_clock::time_point start;
+
+  void Start(const std::string& file, const QByteArray* bytes) {
+    dir = std::make_unique<TempDir>("corvella-player");
+    const fs::path player = dir->path() / "morlavin.exe", working = dir->path() / "dalvisk.lim";
     fs::copy_file(CORVELLA_PLAYER, player);
     if (file == "<folder>") fs::create_directory(working);
+    else if (bytes) WriteFile(working, bytes->toStdString());
     else if (file != "<missing>") fs::copy_file(file, working);
-    pid_t pid = ::fork();
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+    start = std::chrono::steady_clock::now();
+    pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      ::dup2(pipe[1], 1);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 2);
       ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      ::setenv("MORLAVIN_REPORT_STATE", "1", 1);
       ::execl(player.c_str(), player.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    int status = 0;
-    EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "the player ended, status " << status;
-    const std::string memory = ReadFile("/proc/" + std::to_string(pid) + "/status");
-    const auto at = memory.find("VmHWM:");
-    ASSERT_NE(at, std::string::npos);
-    const long peakKb = std::stol(memory.substr(at + 6));
-    EXPECT_LT(peakKb, 300 * 1024);
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
+    ::close(pipe[1]);
+    out = pipe[0];
+  }
+  void Sample() {
+    long kb = RssKb(pid);
+    for (pid_t child : Children(pid)) {
+      kb += RssKb(child);
+      if (std::find(children.begin(), children.end(), child) == children.end()) children.push_back(child);
+    }
+    peakKb = std::max(peakKb, kb);
+  }
+  // Reads what has come; true once the player shows something other than loading.
+  bool Read() {
+    char buffer[4096];
+    const ssize_t n = ::read(out, buffer, sizeof buffer);
+    if (n > 0) output.append(buffer, std::size_t(n));
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+      if (line != "loading" && !line.empty()) {
+        shown = line;
+        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        return true;
+      }
+    return n == 0;  // the player ended without showing anything
+  }
+};
+
+}  // namespace
+
+// Every file of the corpus, and the large hostile ones made here, through the
+// real player: a message or the picture within the deadline, the player still
+// running, its decode child gone, the tree's memory bounded.
+TEST(PlayerProgram, EveryHostileFileEndsInAMessageOrThePicture) {
+  TempDir generatedDir;
+  std::vector<std::pair<std::string, QByteArray>> files;
+  for (const auto& entry : fs::directory_iterator(CORVELLA_CORPUS)) files.push_back({entry.path().string(), {}});
+  for (auto& [name, bytes] : GeneratedHostileFiles(generatedDir.path())) files.push_back({name, bytes});
+  files.push_back({"<folder>", {}});
+  files.push_back({"<missing>", {}});
+  // What some of them must give; the rest may give either, depending on how
+  // fast this machine is (a 10 MB description, 10,000 repeated scans).
+  const std::map<std::string, std::string> expected = {
+      {"good.png", "picture"}, {"good.jpg", "picture"}, {"good.svg", "picture"},
+      {"solution.svg", "picture"}, {"solution.png", "picture"}, {"solution.jpg", "picture"},
+      {"progressive.jpg", "picture"}, {"self-reference.svg", "picture"},
+      {"generated-motion-photo.jpg", "picture"},
+      {"empty.lim", "message"}, {"truncated.jpg", "message"}, {"random.bin", "message"},
+      {"slow-polyline.svg", "message"},
+      {"generated-fifo.svg", "message"}, {"<folder>", "message"}, {"<missing>", "message"},
+  };
+  const auto deadline = std::chrono::milliseconds(kChildDeadlineMs + 3000);
+  const std::size_t together = 4;  // at once, on two cores, each waiting on its own output
+  std::vector<std::unique_ptr<PlayerRun>> running, done;
+  std::size_t next = 0;
+  while (next < files.size() || !running.empty()) {
+    while (next < files.size() && running.size() < together) {
+      auto run = std::make_unique<PlayerRun>();
+      const auto& [file, bytes] = files[next++];
+      run->name = fs::path(file).filename().string();
+      if (run->name.empty()) run->name = file;
+      run->Start(file, bytes.isEmpty() ? nullptr : &bytes);
+      running.push_back(std::move(run));
+    }
+    std::vector<pollfd> fds;
+    for (auto& run : running) fds.push_back({run->out, POLLIN, 0});
+    ::poll(fds.data(), fds.size(), 10);
+    for (std::size_t i = 0; i < running.size();) {
+      PlayerRun& run = *running[i];
+      run.Sample();
+      const bool late = std::chrono::steady_clock::now() - run.start > deadline;
+      if (!((fds[i].revents && run.Read()) || late)) {
+        ++i;
+        continue;
+      }
+      SCOPED_TRACE(run.name);
+      EXPECT_FALSE(run.shown.empty()) << "nothing shown in time; output: " << run.output;
+      int status = 0;
+      EXPECT_EQ(::waitpid(run.pid, &status, WNOHANG), 0) << "the player ended, status " << status;
+      // The child has done its work or was ended: only the window is left.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      EXPECT_TRUE(Children(run.pid).empty()) << "a decode child is still running";
+      ::kill(run.pid, SIGTERM);
+      ::waitpid(run.pid, nullptr, 0);
+      ::close(run.out);
+      for (pid_t child : run.children) EXPECT_TRUE(Ended(child)) << "child " << child << " outlived the player";
+      EXPECT_LT(run.peakKb, 1200L * 1024) << "peak memory of the process tree";
+      if (auto want = expected.find(run.name); want != expected.end()) {
+        EXPECT_EQ(run.shown.substr(0, want->second.size()), want->second) << run.shown;
+      }
+      if (run.shown.starts_with("message")) {
+        EXPECT_TRUE(run.shown.find('<') == std::string::npos);
+      }
+      done.push_back(std::move(running[i]));
+      running.erase(running.begin() + std::ptrdiff_t(i));
+      fds.erase(fds.begin() + std::ptrdiff_t(i));
+    }
+  }
+  // The table for the record: file, outcome, time to it, peak memory of the tree.
+  for (const auto& run : done)
+    std::printf("| %s | %s | %.0f ms | %ld MiB |\n", run->name.c_str(), run->shown.substr(0, 60).c_str(), run->ms,
+                run->peakKb / 1024);
+}
+
+// Ended while it decodes, by whatever means, the player leaves no child behind.
+TEST(PlayerProgram, NoDecodeChildOutlivesThePlayer) {
+  PlayerRun run;
+  run.Start(Corpus("slow-polyline.svg").toStdString(), nullptr);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (run.children.empty() && std::chrono::steady_clock::now() < until) {
+    run.Sample();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_FALSE(run.children.empty());
+  ::kill(run.pid, SIGKILL);
+  ::waitpid(run.pid, nullptr, 0);
+  ::close(run.out);
+  const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!Ended(run.children[0]) && std::chrono::steady_clock::now() < gone)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(Ended(run.children[0]));
+}
+
+// What the decode child does to itself, tried in a child of the test.
+TEST(PlayerSandbox, TheChildCanStartNoProgramAndOpenNoSocket) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    DenyProgramsAndSockets();
+    LeaveFileSystem();
+    int failures = 0;
+    if (::socket(AF_INET, SOCK_STREAM, 0) >= 0 || errno != EPERM) failures |= 1;
+    if (::socket(AF_UNIX, SOCK_STREAM, 0) >= 0 || errno != EPERM) failures |= 2;
+    if (::access("dalvisk.lim", F_OK) == 0 || ::mkdir("x", 0700) == 0) failures |= 4;  // no folder to resolve in
+    ::execl("/bin/true", "true", static_cast<char*>(nullptr));
+    if (errno != EPERM) failures |= 8;
+    ::_exit(failures);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(PlayerLoad, SolutionsComeFromEachFormatsDescription) {
+  const struct {
+    QByteArray bytes;
+    QString solution;
+  } cases[] = {
+      {CorpusBytes("solution.svg"), QString::fromUtf8(kSolution)},
+      {CorpusBytes("solution.png"), QString::fromUtf8(kSolution)},
+      {CorpusBytes("solution.jpg"), QString::fromUtf8(kSolution)},
+      {CorpusBytes("description-markup.svg"), QStringLiteral("<b>NAVE</b> = <i>NAVETTA</i>")},  // as it stands
+      {SvgWithDescription("  NAVE + TTA =\n NAVETTA "), QStringLiteral("NAVE + TTA =\n NAVETTA")},
+      {SvgWithDescription(QByteArray(kMaxSolutionChars, 'A')), QString(kMaxSolutionChars, 'A')},
+      {SvgWithDescription(QByteArray(kMaxSolutionChars + 1, 'A')), {}},
+      {SvgWithDescription(QByteArray(10 * 1024 * 1024, 'A')), {}},
+      {CorpusBytes("good.png"), {}},
+      {CorpusBytes("good.svg"), {}},
+      {CorpusBytes("description-invalid-utf8.png"), {}},
+      {CorpusBytes("description-invalid-utf8.jpg"), {}},
+      {CorpusBytes("description-external-entity.svg"), {}},
+  };
+  for (const auto& c : cases) {
+    const LoadedPuzzle puzzle = DecodePuzzle(c.bytes, kScreen);
+    SCOPED_TRACE(c.bytes.left(60).toStdString());
+    ASSERT_FALSE(puzzle.image.isNull()) << puzzle.message.toStdString();
+    EXPECT_EQ(puzzle.solution, c.solution);
+  }
+  // In the description, not anywhere else in the document.
+  EXPECT_EQ(SvgDescription("<svg xmlns=\"http://www.w3.org/2000/svg\"><desc>x</desc></svg>"), QString());
+}
+
+TEST(PlayerLoad, AJpegIsWholeWhenItsSegmentsReachTheEndMarker) {
+  const QByteArray good = CorpusBytes("good.jpg"), progressive = CorpusBytes("progressive.jpg");
+  EXPECT_TRUE(WalkJpeg(good).complete);
+  EXPECT_TRUE(WalkJpeg(progressive).complete);
+  EXPECT_TRUE(WalkJpeg(good + QByteArray(64 * 1024, '\0')).complete);  // a video after it
+  EXPECT_FALSE(WalkJpeg(good.left(good.size() - 2)).complete);
+  EXPECT_FALSE(WalkJpeg(progressive.left(progressive.size() / 2)).complete);
+  EXPECT_FALSE(WalkJpeg(good.left(20)).complete);
+  EXPECT_EQ(WalkJpeg(CorpusBytes("solution.jpg")).comment, QByteArray(kSolution));
+  const LoadedPuzzle motion = DecodePuzzle(good + QByteArray(64 * 1024, 'v'), kScreen);
+  EXPECT_EQ(motion.image.size(), QSize(120, 90)) << motion.message.toStdString();
+}
+
+TEST(PlayerLoad, WhatTheDecoderProducesIsBoundedToo) {
+  // The icon's directory says 256 x 256; the PNG inside holds 8,200 x 8,200.
+  const LoadedPuzzle icon = DecodePuzzle(CorpusBytes("icon-large-png.ico"), kScreen);
+  EXPECT_TRUE(icon.image.isNull());
+  EXPECT_FALSE(icon.message.isEmpty());
+}
+
+TEST(PlayerAnswer, OnlyAWholeWellFormedAnswerIsTaken) {
+  QImage image(40, 20, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  const QByteArray picture = EncodeAnswer(LoadedPuzzle{image, QString(), QString::fromUtf8(kSolution)});
+  const QByteArray message = EncodeAnswer(LoadedPuzzle{QImage(), QStringLiteral("Il file del rebus è vuoto."), {}});
+  {
+    AnswerReader reader(kScreen);
+    // In pieces, as a pipe delivers it.
+    for (qsizetype at = 0; at < picture.size(); at += 1000)
+      reader.Feed(picture.constData() + at, qMin<qsizetype>(1000, picture.size() - at));
+    ASSERT_EQ(reader.Finish(), AnswerReader::State::kDone);
+    const LoadedPuzzle got = reader.Take();
+    EXPECT_EQ(got.image, image);
+    EXPECT_EQ(got.solution, QString::fromUtf8(kSolution));
+  }
+  const auto patched = [](QByteArray bytes, int at, quint32 value) {
+    std::memcpy(bytes.data() + at, &value, 4);
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    QSize screen;
+  } malformed[] = {
+      {"cut short", picture.left(picture.size() - 1), kScreen},
+      {"bytes after the end", picture + "x", kScreen},
+      {"another magic", QByteArray("XRVA") + picture.mid(4), kScreen},
+      {"larger than the screen", picture, QSize(39, 800)},
+      {"a format the window does not draw", patched(picture, 24, QImage::Format_Indexed8), kScreen},
+      {"lines of the wrong length", patched(picture, 20, 4 * 40 + 4), kScreen},
+      {"a huge text", patched(message, 28, 0x7FFFFFFF), kScreen},
+      {"an unknown kind", patched(message, 8, 7), kScreen},
+      {"nothing", QByteArray(), kScreen},
+  };
+  for (const auto& c : malformed) {
+    AnswerReader reader(c.screen);
+    if (!c.bytes.isEmpty()) reader.Feed(c.bytes.constData(), c.bytes.size());
+    EXPECT_EQ(reader.Finish(), AnswerReader::State::kMalformed) << c.what;
   }
 }
 
 TEST(PlayerWindow, FitsThePictureCentredWithItsAspectKept) {
   QImage image(80, 40, QImage::Format_RGB32);
   image.fill(Qt::red);
-  PlayerWindow window(LoadedPuzzle{image, QString()});
+  PlayerWindow window(LoadedPuzzle{image, QString(), QString()});
   const struct {
     QSize window;
     QRect picture;
@@ -129,4 +494,83 @@ TEST(PlayerWindow, EscapeAndAltF4Close) {
     QTest::keyClick(&window, key, modifiers);
     EXPECT_FALSE(window.isVisible()) << key;
   }
+}
+
+TEST(PlayerWindow, ShowsALoadingStateUntilThePuzzleComes) {
+  PlayerWindow window;
+  window.resize(640, 400);
+  EXPECT_TRUE(window.Loading());
+  EXPECT_EQ(window.SolutionButton(), nullptr);
+  window.ShowPuzzle(DecodePuzzle(CorpusBytes("good.png"), kScreen));
+  EXPECT_FALSE(window.Loading());
+  // Esc needs no picture to close the window.
+  PlayerWindow loading;
+  loading.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&loading));
+  QTest::keyClick(&loading, Qt::Key_Escape);
+  EXPECT_FALSE(loading.isVisible());
+}
+
+// The same reveal for each format's description; nothing of it before.
+TEST(PlayerWindow, SRevealsAndHidesTheSolution) {
+  for (const char* file : {"solution.svg", "solution.png", "solution.jpg"}) {
+    SCOPED_TRACE(file);
+    PlayerWindow window;
+    window.resize(1000, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.ShowPuzzle(DecodePuzzle(CorpusBytes(file), kScreen));
+    // The control comes once the picture is drawn.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.SolutionButton() != nullptr; }));
+    QPushButton* button = window.SolutionButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("Mostra la soluzione"));
+    for (const QString& said : {window.windowTitle(), window.accessibleName(), window.toolTip(),
+                                button->accessibleName(), button->text(), button->toolTip()})
+      EXPECT_FALSE(said.contains(QStringLiteral("NAVETTA"))) << said.toStdString();
+    EXPECT_FALSE(window.SolutionShown());
+    EXPECT_TRUE(window.SolutionRect().isEmpty());
+
+    QTest::keyClick(&window, Qt::Key_S);
+    ASSERT_TRUE(window.SolutionShown());
+    // A band over the picture's lower part, dark behind white text.
+    const QRect picture = window.PictureRect(), band = window.SolutionRect();
+    EXPECT_TRUE(picture.contains(band));
+    EXPECT_EQ(band.bottom(), picture.bottom());
+    EXPECT_LT(band.height(), picture.height());
+    const QImage shot = window.grab().toImage();
+    const QColor ground = shot.pixelColor(band.left() + 2, band.top() + 2);
+    EXPECT_LT(ground.lightness(), 60);
+    int white = 0;
+    for (int x = band.left(); x <= band.right(); ++x)
+      if (shot.pixelColor(x, band.center().y()).lightness() > 200) ++white;
+    EXPECT_GT(white, 10) << "no text in the band";
+
+    QTest::keyClick(&window, Qt::Key_S);
+    EXPECT_FALSE(window.SolutionShown());
+  }
+}
+
+TEST(PlayerWindow, TheControlIsReachedByKeyboardAndOnlyWhenThereIsASolution) {
+  PlayerWindow without(DecodePuzzle(CorpusBytes("good.svg"), kScreen));
+  EXPECT_EQ(without.SolutionButton(), nullptr);
+  QTest::keyClick(&without, Qt::Key_S);
+  EXPECT_FALSE(without.SolutionShown());
+
+  PlayerWindow window(DecodePuzzle(CorpusBytes("solution.svg"), kScreen));
+  window.resize(1000, 600);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.setFocus();
+  QTest::keyClick(&window, Qt::Key_Tab);
+  ASSERT_TRUE(window.SolutionButton()->hasFocus());
+  QTest::keyClick(window.SolutionButton(), Qt::Key_Space);
+  EXPECT_TRUE(window.SolutionShown());
+  EXPECT_EQ(window.SolutionButton()->accessibleName(), QStringLiteral("Nascondi la soluzione"));
+  QTest::mouseClick(window.SolutionButton(), Qt::LeftButton);
+  EXPECT_FALSE(window.SolutionShown());
+  // Esc still closes, also with the control focused.
+  QTest::keyClick(window.SolutionButton(), Qt::Key_Escape);
+  EXPECT_FALSE(window.isVisible());
 }

@@ -1,0 +1,43 @@
+// The player's side of the decode child: sends the screen size, waits for the
+// child's word that its answer is whole without blocking the window, checks
+// the answer, keeps the deadline, and turns the child's death, silence or a
+// malformed answer into a message.
+#pragma once
+
+#include <QObject>
+#include <QSize>
+#include <QTimer>
+
+#include "answer.h"
+#include "loader.h"
+#include "sandbox.h"
+
+class QSocketNotifier;
+
+class DecodeClient : public QObject {
+  Q_OBJECT
+
+ public:
+  DecodeClient(DecodeChild child, QSize screen, QObject* parent = nullptr);
+  ~DecodeClient() override;
+
+  // Asks the child for the picture; Finished comes once, at the latest at the deadline.
+  void Start();
+  // Ends the child at once, if it still runs: nothing is left behind.
+  void Stop();
+
+ signals:
+  void Finished(const LoadedPuzzle& puzzle);
+
+ private:
+  void OnReadable();
+  void Fail(const QString& why);
+  void Succeed(LoadedPuzzle puzzle);
+
+  DecodeChild child_;
+  QSize screen_;
+  AnswerReader reader_;
+  QSocketNotifier* notifier_ = nullptr;
+  QTimer deadline_;
+  bool finished_ = false;
+};

@@ -1,0 +1,304 @@
+// The decode child on Linux: fork before the toolkit, limits, a seccomp
+// filter, an empty working directory, and the answer over a pipe.
+#include "sandbox.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cerrno>
+#include <iterator>
+#include <memory>
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "answer.h"
+#include "loader.h"
+
+namespace {
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool ReadAll(int fd, char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::read(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Every descriptor but the ones named is closed: the child keeps no window
+// system connection, no log, nothing of the player's.
+void CloseOtherDescriptors(int keepA, int keepB, int keepC, int keepD) {
+  int keep[] = {0, 1, 2, keepA, keepB, keepC, keepD};
+  std::sort(std::begin(keep), std::end(keep));
+  unsigned int from = 0;
+  for (int fd : keep) {
+    if (unsigned(fd) > from && ::syscall(SYS_close_range, from, unsigned(fd) - 1, 0) != 0)
+      for (unsigned int f = from; f < unsigned(fd); ++f) ::close(int(f));
+    from = unsigned(fd) + 1;
+  }
+  if (::syscall(SYS_close_range, from, ~0U, 0) != 0)
+    for (int f = int(from); f < 65536; ++f) ::close(f);
+}
+
+void SetLimit(int resource, rlim_t soft, rlim_t hard) {
+  const rlimit limit{soft, hard};
+  ::setrlimit(resource, &limit);
+}
+
+}  // namespace
+
+// A short deny list, not an allow list: the image plugins and fonts the
+// toolkit loads on demand keep working, while starting programs, opening
+// sockets and reaching into other processes are refused.
+void DenyProgramsAndSockets() {
+  ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+#if defined(__x86_64__)
+  const std::uint32_t arch = AUDIT_ARCH_X86_64;
+  const std::uint32_t denied[] = {SYS_execve, SYS_execveat, SYS_socket, SYS_socketpair, SYS_ptrace,
+                                  SYS_process_vm_readv, SYS_process_vm_writev, SYS_fork, SYS_vfork};
+#elif defined(__aarch64__)
+  const std::uint32_t arch = AUDIT_ARCH_AARCH64;
+  const std::uint32_t denied[] = {SYS_execve, SYS_execveat, SYS_socket, SYS_socketpair, SYS_ptrace,
+                                  SYS_process_vm_readv, SYS_process_vm_writev};
+#endif
+#if defined(__x86_64__) || defined(__aarch64__)
+  constexpr std::size_t kDenied = sizeof denied / sizeof denied[0];
+  sock_filter program[6 + 2 * kDenied];
+  std::size_t n = 0;
+  const std::uint32_t deny = SECCOMP_RET_ERRNO | EPERM;
+  program[n++] = BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch));
+  program[n++] = BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0);
+  program[n++] = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS);
+  program[n++] = BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr));
+  // x32 numbers on x86_64 would name the same calls by other numbers.
+  program[n++] = BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 0x40000000U, 0, 1);
+  program[n++] = BPF_STMT(BPF_RET | BPF_K, deny);
+  for (std::uint32_t nr : denied) {
+    program[n++] = BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, nr, 0, 1);
+    program[n++] = BPF_STMT(BPF_RET | BPF_K, deny);
+  }
+  sock_filter all[sizeof program / sizeof program[0] + 1];
+  std::copy(program, program + n, all);
+  all[n++] = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
+  sock_fprog fprog{static_cast<unsigned short>(n), all};
+  ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &fprog);  // without it the other limits still hold
+#endif  // elsewhere no filter: the system-call numbers are not known here
+}
+
+namespace {
+
+[[noreturn]] void RunChild(int puzzleFd, int requestFd, int doneFd, int answerFd, pid_t parent) {
+  // The child dies with the player, whatever ends the player.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent) ::_exit(0);
+  ::signal(SIGPIPE, SIG_IGN);
+  const int null = ::open("/dev/null", O_RDWR);
+  if (null >= 0) {
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    if (null > 2) ::close(null);
+  }
+  CloseOtherDescriptors(puzzleFd, requestFd, doneFd, answerFd);
+  QByteArray bytes;
+  const bool read = ReadWholeFile(puzzleFd, &bytes);
+  ::close(puzzleFd);
+  if (!read) ::_exit(2);
+
+  LeaveFileSystem();
+  SetLimit(RLIMIT_AS, kChildAddressSpace, kChildAddressSpace);
+  SetLimit(RLIMIT_CPU, kChildCpuSeconds, kChildCpuSeconds + 1);
+  SetLimit(RLIMIT_CORE, 0, 0);
+
+  // Its own toolkit, with no window system. Vectors may hold text, which
+  // needs fonts and so the GUI part; PNG and JPEG decode without it, sooner.
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ::unsetenv("QT_QPA_PLATFORMTHEME");
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  ::unsetenv("SESSION_MANAGER");
+  static int argc = 1;
+  static char name[] = "morlavin-decode";
+  static char* argv[] = {name, nullptr};
+  const bool raster = bytes.startsWith("\x89PNG\r\n\x1a\n") || bytes.startsWith(QByteArray("\xFF\xD8\xFF", 3));
+  std::unique_ptr<QCoreApplication> application(raster ? new QCoreApplication(argc, argv)
+                                                       : new QGuiApplication(argc, argv));
+  if (!raster) {
+    // Setting up fonts costs more than drawing a puzzle: done now, it runs
+    // while the player's window starts.
+    QImage warm(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QPainter(&warm).drawText(0, 8, QStringLiteral("R"));
+  }
+  DenyProgramsAndSockets();
+
+  PuzzleDecoder decoder(bytes);
+  bytes = QByteArray();
+  std::uint32_t screen[2];
+  if (!ReadAll(requestFd, reinterpret_cast<char*>(screen), sizeof screen)) ::_exit(0);  // the player gave up
+  const LoadedPuzzle puzzle = decoder.Finish(QSize(int(screen[0] & 0x7FFF), int(screen[1] & 0x7FFF)));
+  // The picture goes through shared memory, in one write: a pipe would take
+  // it 64 KiB at a time, a wake-up of the window for each.
+  const QByteArray answer = EncodeAnswer(puzzle);
+  if (!WriteAll(answerFd, answer.constData(), std::size_t(answer.size()))) ::_exit(3);
+  ::_exit(WriteAll(doneFd, "\1", 1) ? 0 : 3);
+}
+
+}  // namespace
+
+PuzzleFile OpenPuzzle(const std::string& path) {
+  const QString shown = QFile::decodeName(path.c_str());
+  PuzzleFile file;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat info {};
+  if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    file.message = QStringLiteral("Il rebus non si può mostrare: al posto del file %1 c'è una cartella.").arg(shown);
+  } else if (fd < 0 || !S_ISREG(info.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    file.message =
+        QStringLiteral("Nessun rebus da mostrare: il file %1 non esiste o non si può aprire.").arg(shown);
+  } else if (info.st_size == 0) {
+    ::close(fd);
+    file.message = MessageEmpty();
+  } else if (info.st_size > kMaxPuzzleBytes) {
+    ::close(fd);
+    file.message = QStringLiteral("Il file del rebus è troppo grande per essere mostrato.");
+  } else {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file.fd = fd;
+  }
+  return file;
+}
+
+bool ReadWholeFile(int fd, QByteArray* bytes) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || info.st_size > kMaxPuzzleBytes) return false;
+  bytes->resize(qsizetype(info.st_size));
+  qsizetype got = 0;
+  while (got < bytes->size()) {
+    const ssize_t n = ::pread(fd, bytes->data() + got, std::size_t(bytes->size() - got), got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += n;
+  }
+  bytes->resize(got);  // a file cut while it was read is decoded as it stands
+  return true;
+}
+
+void CloseFile(int fd) {
+  if (fd >= 0) ::close(fd);
+}
+
+void LeaveFileSystem() {
+  // A working directory that has been removed resolves no relative name.
+  char path[] = "/tmp/morlavin-decode-XXXXXX";
+  if (::mkdtemp(path) && ::chdir(path) == 0) {
+    ::rmdir(path);
+  } else {
+    if (path[0]) ::rmdir(path);
+    if (::chdir("/") != 0) ::_exit(4);
+  }
+}
+
+DecodeChild StartDecodeChild(int puzzleFd) {
+  DecodeChild child;
+  int request[2], answer[2];
+  if (::pipe2(request, O_CLOEXEC) != 0) return child;
+  if (::pipe2(answer, O_CLOEXEC) != 0) {
+    ::close(request[0]);
+    ::close(request[1]);
+    return child;
+  }
+  const pid_t parent = ::getpid();
+  const int memory = ::memfd_create("morlavin-answer", MFD_CLOEXEC);
+  const pid_t pid = memory < 0 ? -1 : ::fork();
+  if (pid == 0) RunChild(puzzleFd, request[0], answer[1], memory, parent);
+  ::close(request[0]);
+  ::close(answer[1]);
+  if (pid < 0) {
+    ::close(request[1]);
+    ::close(answer[0]);
+    if (memory >= 0) ::close(memory);
+    return child;
+  }
+  ::fcntl(answer[0], F_SETFL, ::fcntl(answer[0], F_GETFL) | O_NONBLOCK);
+  child.pid = pid;
+  child.request = request[1];
+  child.done = answer[0];
+  child.answer = memory;
+  return child;
+}
+
+bool SendScreenSize(const DecodeChild& child, int width, int height) {
+  const std::uint32_t screen[2] = {std::uint32_t(width), std::uint32_t(height)};
+  // Eight bytes always fit in an empty pipe; a dead child gives EPIPE.
+  const auto previous = ::signal(SIGPIPE, SIG_IGN);
+  const bool sent = WriteAll(child.request, reinterpret_cast<const char*>(screen), sizeof screen);
+  ::signal(SIGPIPE, previous);
+  return sent;
+}
+
+bool UseAnswer(const DecodeChild& child, qint64 limit, const std::function<void(const char*, qint64)>& use) {
+  struct stat info {};
+  if (::fstat(child.answer, &info) != 0 || info.st_size <= 0 || info.st_size > limit) return false;
+  void* mapped = ::mmap(nullptr, std::size_t(info.st_size), PROT_READ, MAP_PRIVATE, child.answer, 0);
+  if (mapped == MAP_FAILED) return false;
+  use(static_cast<const char*>(mapped), info.st_size);
+  ::munmap(mapped, std::size_t(info.st_size));
+  return true;
+}
+
+void EndDecodeChild(DecodeChild& child) {
+  if (child.pid > 0) {
+    ::kill(child.pid, SIGKILL);
+    while (::waitpid(child.pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    child.pid = -1;
+  }
+  for (int* fd : {&child.request, &child.done, &child.answer}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
+}
+
+bool ReapDecodeChild(DecodeChild& child, QString* failure) {
+  if (child.pid <= 0) return true;
+  int status = 0;
+  const pid_t done = ::waitpid(child.pid, &status, WNOHANG);
+  if (done == 0) return false;
+  child.pid = -1;
+  if (done < 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) return true;
+  if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))
+    *failure = QStringLiteral("la sua lettura richiede troppo tempo.");
+  else
+    *failure = QStringLiteral("la sua lettura si è interrotta (il file è forse danneggiato o troppo pesante).");
+  return true;
+}
