@@ -31,6 +31,9 @@ bool ForEachRegularFile(const std::filesystem::path& folder,
   std::string name;
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    // Letter case does not tell names apart here: MORLAVIN_0001.LIM is the file
+    // that opening morlavin_0001.lim reaches, so names are passed in lower case.
+    CharLowerW(found.cFileName);
     const int bytes = WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, nullptr, 0, nullptr, nullptr);
     if (bytes <= 1) continue;
     name.resize(static_cast<std::size_t>(bytes));
@@ -111,6 +114,12 @@ CopyOutcome ReplaceWithCopy(const std::filesystem::path& source,
 }
 
 bool StartDetached(const std::filesystem::path& program, NativeWindow owner, std::string& reason) {
+  // The shell would "open" a folder of that name in a file browser: only a file is a program.
+  const DWORD attributes = GetFileAttributesW(program.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    reason = "not a program file";
+    return false;
+  }
   auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(reinterpret_cast<HWND>(owner), L"open",
                                                         program.c_str(), nullptr, nullptr,
                                                         SW_SHOWMAXIMIZED));

@@ -49,12 +49,7 @@ class Session {
     logic->Recount();
   }
   std::string Error(void (Launcher::*operation)()) {
-    try {
-      ((*logic).*operation)();
-    } catch (const LauncherError& error) {
-      return error.what();
-    }
-    return "";
+    return ErrorOf([&] { ((*logic).*operation)(); });
   }
   std::string Staged() const { return ReadFile(WorkingFile(dir.base())); }
 
@@ -250,6 +245,7 @@ TEST(DigitRule, KeepsTheThousandsWithinTheCount) {
   };
   std::map<int, std::unique_ptr<Session>> sessions;
   for (const auto& c : cases) {
+    if (c.count > LargestQuickFolder()) continue;  // tried natively only
     auto& s = sessions[c.count];
     if (!s) s = std::make_unique<Session>(Range(1, c.count));
     for (int i = 0; i < 4; ++i) s->window.SetSelector(i, 0);

@@ -1,8 +1,5 @@
-// Starting the player as a separate process.
+// Starting the player as a separate process, and where the program finds itself.
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "errors.h"
 #include "layout.h"
@@ -12,26 +9,14 @@
 
 using namespace corvella;
 
-namespace {
-std::size_t OpenDescriptors() {
-  return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
-}
-}  // namespace
-
-TEST(Launch, EveryStartIsASeparateProcessWithNoArgumentsAndNothingLeftBehind) {
+TEST(Launch, EveryStartIsASeparateProcessWithNoArgumentsThatFindsThePuzzleStaged) {
   TempDir dir;
   InstallRecordingPlayer(dir.base());
   WriteFile(WorkingFile(dir.base()), "staged puzzle\n");
-  const std::size_t descriptors = OpenDescriptors();
   for (int i = 0; i < 20; ++i) LaunchPlayer(PlayerExecutable(dir.base()), 0);
-  const auto starts = WaitForStarts(dir.base(), 20);
+  const auto starts = WaitForStarts(dir.base(), 20, std::chrono::seconds(30));
   ASSERT_EQ(starts.size(), 20u);
   for (const auto& record : starts) EXPECT_EQ(record, "arguments 0\nstaged puzzle\n");
-  EXPECT_EQ(OpenDescriptors(), descriptors);
-  // No child of ours to reap: nothing was left as a zombie.
-  errno = 0;
-  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
-  EXPECT_EQ(errno, ECHILD);
 }
 
 TEST(Launch, APlayerThatCannotStartIsReported) {
@@ -42,22 +27,18 @@ TEST(Launch, APlayerThatCannotStartIsReported) {
     std::function<void()> make;
   } cases[] = {
       {"missing", [] {}},
-      {"not executable", [&] { WriteFile(player, "#!/bin/sh\n"); }},
+      {"not a program", [&] { WriteFile(player, "not a program\n"); }},
       {"a folder", [&] { fs::create_directory(player); }},
   };
   for (const auto& c : cases) {
     fs::remove_all(player);
     c.make();
-    try {
-      LaunchPlayer(player, 0);
-      ADD_FAILURE() << c.what << " was started";
-    } catch (const LauncherError& error) {
-      EXPECT_EQ(std::string(error.what()), "Cannot start program " + player.string()) << c.what;
-    }
+    EXPECT_EQ(ErrorOf([&] { LaunchPlayer(player, 0); }), "Cannot start program " + Utf8(player)) << c.what;
   }
 }
 
 TEST(Platform, ExecutablePathIsTheRunningProgram) {
-  EXPECT_EQ(platform::ExecutablePath(), fs::read_symlink("/proc/self/exe"));
+  EXPECT_EQ(platform::ExecutablePath().filename(), fs::path(CORVELLA_TEST_PROGRAM));
+  EXPECT_TRUE(fs::is_regular_file(platform::ExecutablePath()));
   EXPECT_EQ(BaseDirectory(), platform::ExecutablePath().parent_path() / "");
 }

@@ -1,32 +1,18 @@
-// Test helpers.
+// Test helpers that read the same on every system.
 #include "support.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
-#include <gtest/gtest.h>
-
+#include "errors.h"
 #include "layout.h"
-
-TempDir::TempDir(const std::string& name) {
-  std::string pattern = (fs::temp_directory_path() / (name + "-XXXXXX")).string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::remove_all(path_, ec);
-}
 
 void WriteFile(const fs::path& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << content;
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  if (!out) throw std::runtime_error("cannot write " + Utf8(path));
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -36,6 +22,20 @@ std::string ReadFile(const fs::path& path) {
   text << in.rdbuf();
   return text.str();
 }
+
+std::vector<std::string> Entries(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(Utf8(entry.path().filename()));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Utf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+fs::path FromUtf8(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
 
 std::string PuzzleContent(int number) { return "puzzle " + corvella::FourDigits(number) + "\n"; }
 
@@ -52,11 +52,7 @@ std::vector<int> Range(int first, int last) {
 
 void InstallRecordingPlayer(const fs::path& base) {
   const fs::path player = corvella::PlayerExecutable(base);
-  WriteFile(player,
-            "#!/bin/sh\n"
-            "dir=$(dirname \"$(readlink -f \"$0\")\")\n"
-            "{ echo \"arguments $#\"; cat \"$dir/dalvisk.lim\"; } > \"$dir/.record.$$\"\n"
-            "mv \"$dir/.record.$$\" \"$dir/started.$$\"\n");
+  fs::copy_file(CORVELLA_RECORDING_PLAYER, player, fs::copy_options::overwrite_existing);
   fs::permissions(player, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read |
                               fs::perms::group_exec | fs::perms::others_exec);
 }
@@ -67,20 +63,18 @@ std::vector<std::string> WaitForStarts(const fs::path& base, std::size_t count,
   for (;;) {
     std::vector<std::string> records;
     for (const auto& entry : fs::directory_iterator(base))
-      if (entry.path().filename().string().starts_with("started."))
+      if (Utf8(entry.path().filename()).starts_with("started."))
         records.push_back(ReadFile(entry.path()));
     if (records.size() >= count || std::chrono::steady_clock::now() > deadline) return records;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 
-std::string Capture(const std::string& command, int* status) {
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return output;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  int rc = ::pclose(pipe);
-  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return output;
+std::string ErrorOf(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const corvella::LauncherError& error) {
+    return error.what();
+  }
+  return "";
 }

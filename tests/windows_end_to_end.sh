@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# End to end on Windows: the Win32 launcher in a temporary install (an accented
+# folder name with blanks, 14 test puzzles, a recording stand-in player) run
+# under Wine on an X server of its own with a window manager, and pressed
+# through that X server as a user would. Texts are read from the window by
+# win_inspect.exe in the same Wine session; screenshots are kept.
+# Usage: windows_end_to_end.sh BUILD_DIR SCREENSHOT_DIR RECORDING_PLAYER WIN_INSPECT
+# (exit 77: tools missing)
+set -euo pipefail
+build=$(readlink -f "$1")
+shots=$2
+recorder=$3
+inspect=$4
+here=$(dirname "$(readlink -f "$0")")
+for tool in Xvfb xdotool import openbox /usr/lib/wine/wine64; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+mkdir -p "$shots"
+rm -f "$shots/windows-failure.png"
+
+work=$(mktemp -d /tmp/corvella-wine-e2e-XXXXXX)
+# A prefix of its own, booted with this test's display: a prefix first booted
+# without one reports a 1024 x 768 screen ever after.
+export WINEPREFIX="$build/wine-prefix-gui" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
+launcher_pid=
+source "$here/x_session.sh"
+cleanup() {
+  [ -z "$launcher_pid" ] || kill "$launcher_pid" 2>/dev/null || true
+  "$here/../cmake/wine-session.sh" stop "$WINEPREFIX" || true
+  x_session_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+shot() { import -window root "$shots/$1" 2>/dev/null || true; }
+fail() { echo "FAIL: $*"; shot windows-failure.png; exit 1; }
+
+x_session_start "$work" --wm || fail "Xvfb or openbox did not start"
+"$here/../cmake/wine-session.sh" start "$WINEPREFIX" || fail "Wine did not start"
+wine() { /usr/lib/wine/wine64 "$@"; }
+
+install="$work/Rebus già installati"
+mkdir -p "$install/corvella"
+for n in $(seq 1 14); do printf 'puzzle %04d\n' "$n" >"$install/corvella/$(printf 'morlavin_%04d.lim' "$n")"; done
+cp "$build/bundle/corvella.exe" "$install/corvella.exe"
+cp "$recorder" "$install/morlavin.exe"
+windows_install="Z:${install//\//\\}"
+
+wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
+  local until=$((SECONDS + $1)); shift
+  until "$@"; do [ $SECONDS -lt $until ] || return 1; sleep 0.1; done
+}
+one_record() { compgen -G "$install/started.*" >/dev/null; }
+take_record() {  # prints the record the stand-in wrote, and removes it
+  wait_for 15 one_record || fail "the player was not started"
+  sleep 0.5  # a second start would show by now
+  local records=("$install"/started.*)
+  [ ${#records[@]} -eq 1 ] || fail "the player was started ${#records[@]} times for one press"
+  cat "${records[0]}"; rm -f "${records[0]}"
+}
+texts() { wine "$inspect" "$1" "${2:-10}" | tr -d "\r"; }
+control() {  # control CLASS X,Y: the text of the control at that place
+  texts "$caption" | awk -F'\t' -v kind="$1" -v at="$2" '$1 == kind && index($2, at ",") == 1 { print $3 }'
+}
+click() {  # click X Y: a real pointer click at the window's client coordinates
+  xdotool windowraise "$window"
+  xdotool mousemove --window "$window" "$1" "$2" click 1
+}
+
+wine "$install/corvella.exe" >"$work/launcher.log" 2>&1 &
+launcher_pid=$!
+window=$(timeout 60 xdotool search --sync --name '^Corvella 1\.0' | head -n 1) || fail "no launcher window"
+caption=$(xdotool getwindowname "$window")
+wait_for 10 texts "$caption" 0 >/dev/null || fail "the window has no texts"
+
+# The window as laid out, with the count of the install shown.
+expected=$(cat <<'TEXTS'
+Button	8,8,505,57	ESEGUI UN REBUS A CASO (CHIUDERE LA FINESTRA UNA VOLTA FINITO)
+Button	408,136,97,25	14
+Button	432,215,81,41	ESCI
+Edit	192,207,17,30	0
+msctls_updown32	209,207,16,30	
+Edit	232,207,17,30	0
+msctls_updown32	249,207,16,30	
+Edit	272,207,17,30	0
+msctls_updown32	289,207,16,30	
+Edit	312,207,17,30	1
+msctls_updown32	329,207,16,30	
+Button	16,200,169,48	ESEGUI IL REBUS N.
+Static	8,128,193,41	14 REBUS PRESENTI
+Static	10,80,496,17	PER CHIUDERE LA FINESTRA DI GIOCO DEI REBUS USARE LA COMBINAZIONE ALT-F4 OPPURE
+Static	10,96,347,17	PORTARE IL CURSORE DEL MOUSE IN ALTO E CLICCARE SULLA X
+Static	209,138,188,20	ULTIMO REBUS ESEGUITO N.
+TEXTS
+)
+actual=$(texts "$caption")
+[ "$actual" = "$expected" ] || fail "window texts and layout:
+$actual"
+read -r -a geometry < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ { sub("x", " ", $2); print $2 }')
+[ "${geometry[*]}" = "528 269" ] || fail "client area ${geometry[*]}, not 528 x 269"
+sleep 0.5
+shot windows-launcher.png
+
+# A random run: the number shown is the puzzle staged and handed to the player.
+click 260 36
+record=$(take_record)
+number=$(control Button 408,136)
+[[ "$number" =~ ^[0-9]+$ ]] && [ "$number" -ge 1 ] && [ "$number" -le 14 ] || fail "random run shows '$number'"
+puzzle="$install/corvella/$(printf 'morlavin_%04d.lim' "$number")"
+[ "$record" = "arguments 0
+$(cat "$puzzle")" ] || fail "random run record: $record"
+cmp -s "$install/dalvisk.lim" "$puzzle" || fail "the working file is not puzzle $number"
+
+# Run by number 12, typed into the tens and units selectors.
+click 200 222; xdotool key Up  # the thousands cannot pass the count of 14
+click 280 222; xdotool type 1
+click 320 222; xdotool type 2
+[ "$(control Edit 192,207)$(control Edit 272,207)$(control Edit 312,207)" = 012 ] || fail "selectors: $(texts "$caption" | grep Edit)"
+click 100 224
+[ "$(take_record)" = "arguments 0
+puzzle 0012" ] || fail "run by number did not start puzzle 0012"
+[ "$(control Button 408,136)" = 0012 ] || fail "run by number shows $(control Button 408,136)"
+cmp -s "$install/dalvisk.lim" "$install/corvella/morlavin_0012.lim" || fail "the working file is not puzzle 12"
+
+# A missing puzzle: the error box titled after the program, and no start.
+rm "$install/corvella/morlavin_0012.lim"
+click 100 224
+box=$(texts corvella 10) || fail "no error box titled corvella"
+sleep 0.5
+shot windows-error.png
+message="Cannot open file $windows_install\\corvella\\morlavin_0012.lim."
+awk -F'\t' '$1 == "Static" { print $3 }' <<<"$box" | grep -qxF "$message" || fail "error box says: $box"
+one_record && fail "a player was started after the error"
+xdotool key Return  # the box's OK
+wait_for 5 bash -c "! /usr/lib/wine/wine64 '$inspect' corvella 0 >/dev/null" || fail "the error box stayed"
+[ "$(control Button 408,136)" = 13 ] || fail "after the error the display shows $(control Button 408,136)"
+
+# The keyboard: focus is back on the run-by-number button; Enter and Space press it.
+printf 'puzzle 0012\n' >"$install/corvella/morlavin_0012.lim"
+xdotool key Return
+[ "$(take_record)" = "arguments 0
+puzzle 0012" ] || fail "Enter did not press the focused button"
+xdotool key space
+[ "$(take_record)" = "arguments 0
+puzzle 0012" ] || fail "Space did not press the focused button"
+
+# The exit button ends the program.
+click 472 235
+wait_for 10 bash -c "! kill -0 $launcher_pid 2>/dev/null" || fail "the exit button did not end the program"
+launcher_pid=
+echo "windows end to end: all checks passed; screenshots in $shots"

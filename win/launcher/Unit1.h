@@ -1,0 +1,96 @@
+// The launcher's one window on Windows: native Win32 controls laid out as on
+// every system, wired to the launching logic, and the one place where an
+// operation's error is reported.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "launcher.h"
+
+// The window caption: "Corvella 1.0", then author and web address when set.
+std::wstring WindowCaption(const std::wstring& author, const std::wstring& webAddress);
+
+class TForm1 : public corvella::Displays {
+ public:
+  explicit TForm1(HINSTANCE instance, corvella::Services services = corvella::Services::System());
+  ~TForm1() override;
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  // Shows the window; the first show recounts before anything is painted.
+  void Show(int command);
+  // Gives the window's keyboard handling its turn at a queued message: Tab
+  // moves between controls, Enter presses the focused button. True when the
+  // message was handled here.
+  bool PreTranslate(MSG& message);
+  HWND Handle() const { return Form1_; }
+
+  HWND Button1 = nullptr;  // random run
+  HWND Button2 = nullptr;  // last-run display; a press recounts
+  HWND Label1 = nullptr;
+  HWND Button3 = nullptr;  // exit
+  HWND SpinEdit1 = nullptr;  // thousands (the edit; its arrows are buddied to it)
+  HWND SpinEdit2 = nullptr;  // hundreds
+  HWND SpinEdit3 = nullptr;  // tens
+  HWND SpinEdit4 = nullptr;  // units
+  HWND Button4 = nullptr;  // run by number
+  RECT Bevel1{};           // lowered frames drawn on the window itself
+  HWND Panel1 = nullptr;   // count panel
+  RECT Bevel2{};
+  HWND StaticText1 = nullptr;
+  HWND StaticText2 = nullptr;
+
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void Button4Click();
+  void FormShow();
+  void SpinEdit2Change();
+  void SpinEdit3Change();
+  void SpinEdit4Change();
+  void SpinEdit1Change();
+
+  // Displays
+  std::string LastRunText() const override;
+  void SetLastRunText(const std::string& text) override;
+  void SetCountPanelText(const std::string& text) override;
+  int Selector(int index) const override;
+  void SetSelector(int index, int value) override;
+  corvella::platform::NativeWindow Owner() const override;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l);
+  static LRESULT CALLBACK SelectorProc(HWND edit, UINT message, WPARAM w, LPARAM l, UINT_PTR id,
+                                       DWORD_PTR form);
+  LRESULT HandleMessage(UINT message, WPARAM w, LPARAM l);
+  void CreateControls();
+  void ChooseFonts();
+  HWND MakeControl(const wchar_t* kind, const wchar_t* text, DWORD style, int id, int left, int top,
+                   int width, int height, DWORD extended = 0);
+  // A selector's text changed: the digit rule runs if its value did.
+  void SelectorEdited(int index);
+  // Runs the change handler of the selector, SpinEdit1Change to SpinEdit4Change.
+  void SelectorChanged(int index);
+  // Runs one operation; an error it raises is shown in the error report and
+  // the window goes on.
+  void Run(void (corvella::Launcher::*operation)());
+  void ReportError(const std::string& message);
+
+  HINSTANCE instance_;
+  HWND Form1_ = nullptr;
+  HWND selectors_[4] = {};
+  HWND arrows_[4] = {};
+  int shownValues_[4] = {0, 0, 0, 1};  // the value each selector last changed to
+  bool settingSelector_ = false;       // a change made by the program, run by it
+  bool shown_ = false;
+  HWND lastFocus_ = nullptr;
+  HBRUSH background_ = nullptr;
+  std::vector<HFONT> fonts_;
+  corvella::Launcher launcher_;
+};
