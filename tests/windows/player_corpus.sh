@@ -4,21 +4,33 @@
 # with a deadline and a memory cap, and checks what the window shows (the
 # player reports it through its test hook CORVELLA_PLAYER_STATE). Also checks
 # that the player lets another program replace the working file while it is open.
-#   player_corpus.sh PLAYER CORPUS_DIR FIXTURES_DIR WORK_DIR
+#   player_corpus.sh PLAYER CORPUS_DIR FIXTURES_DIR WORK_DIR WINE_PREFIX
+# The Wine prefix is the build's prefix for windows, booted on this test's X
+# server (a prefix booted without a display cannot open windows).
 set -uo pipefail
 player=$(readlink -f "$1") corpus=$(readlink -f "$2") fixtures=$(readlink -f "$3") work=$(readlink -m "$4")
+export WINEPREFIX=$(readlink -m "$5") WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
 here=$(dirname "$(readlink -f "$0")")
 source "$here/../x_session.sh"
-source "$here/wine_gui.sh"
+wine_session=$here/../../cmake/wine-session.sh
+wine_run() { /usr/lib/wine/wine64 "$@"; }
+winpath() {  # the Windows path of a Linux path, on Wine's drive Z:
+  local path
+  path=$(readlink -m "$1")
+  printf 'Z:%s' "${path//\//\\}"
+}
 
 deadline=60             # seconds a file may take before the player counts as hung
 memory_cap_kib=1572864  # the player and its decoding child together (1.5 GiB)
 
 rm -rf "$work/cases"
 mkdir -p "$work/cases"
-x_session_start "$work" || { echo "SKIP: no X server"; exit 77; }
-wine_gui_start "$work/wine-prefix"
-trap 'wine_gui_stop; x_session_stop' EXIT
+for tool in Xvfb /usr/lib/wine/wine64; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+x_session_start "$work" || { echo "FAIL: Xvfb did not start"; exit 1; }
+trap '"$wine_session" stop "$WINEPREFIX"; x_session_stop' EXIT
+"$wine_session" start "$WINEPREFIX" >/dev/null || { echo "FAIL: Wine did not start"; exit 1; }
 
 missing="Nessun rebus da mostrare: il file %s non esiste o non si può aprire."
 folder="Il rebus non si può mostrare: al posto del file %s c'è una cartella."
