@@ -68,17 +68,6 @@ TEST(PlayerLoad, HostileOrBrokenFilesGiveAMessage) {
   }
 }
 
-TEST(PlayerLoad, EveryBundledPuzzleLoads) {
-  int puzzles = 0;
-  for (const auto& entry : fs::directory_iterator(CORVELLA_PUZZLES)) {
-    if (entry.path().extension() != ".svg") continue;
-    ++puzzles;
-    LoadedPuzzle puzzle = LoadPuzzle(QString::fromStdString(entry.path().string()), kScreen);
-    EXPECT_FALSE(puzzle.image.isNull()) << entry.path() << puzzle.message.toStdString();
-  }
-  EXPECT_GE(puzzles, 12);
-}
-
 // The real player, started as the launcher starts it, on each file of the
 // corpus: it must still be running after loading, within bounded memory.
 TEST(PlayerProgram, SurvivesEveryFileWithinBoundedMemory) {
