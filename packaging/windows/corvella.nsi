@@ -3,7 +3,7 @@
 ; beside the launcher), a Start-menu shortcut and an "Apps & features" entry,
 ; all without administrator rights. /S installs and uninstalls silently.
 ; Built by the Windows build; the defines come from packaging/windows/CMakeLists.txt:
-;   TARGET VERSION PUBLISHER WEB_ADDRESS BUNDLE PUZZLES ICON OUTFILE
+;   TARGET VERSION PUBLISHER WEB_ADDRESS PROGRAMS PUZZLES ICON OUTFILE
 Unicode true
 Target ${TARGET}
 SetCompressor /SOLID lzma
@@ -26,6 +26,7 @@ VIAddVersionKey /LANG=1040 "FileDescription" "Installazione di Corvella"
 VIAddVersionKey /LANG=1040 "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=1040 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1040 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1040 "LegalCopyright" "${PUBLISHER}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -49,8 +50,8 @@ FunctionEnd
 
 Section
   SetOutPath "$INSTDIR"
-  File "${BUNDLE}/corvella.exe"
-  File "${BUNDLE}/morlavin.exe"
+  File "${PROGRAMS}/corvella.exe"
+  File "${PROGRAMS}/morlavin.exe"
   SetOutPath "$INSTDIR\corvella"
   !insertmacro CorvellaInstallPuzzles
   SetOutPath "$INSTDIR"
