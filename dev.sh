@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for Corvella and builds it.
-#   ./dev.sh run    install what is missing, build, open the launcher over the bundled puzzles
-#   ./dev.sh test   install what is missing, build, run every test
-#   ./dev.sh bench  install what is missing, build, print the benchmark table
+#   ./dev.sh run                     install what is missing, build, open the launcher over the bundled puzzles
+#   ./dev.sh test [linux|windows]    install what is missing, build, run every test: the Linux
+#                                    leg, then the Windows leg (cross-built, run under Wine);
+#                                    name a leg to run only that one
+#   ./dev.sh bench                   install what is missing, build, print the benchmark table
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 build=${CORVELLA_BUILD_DIR:-build}
+win_build=${CORVELLA_WIN_BUILD_DIR:-build-win}      # x86_64: built, run and tested under Wine
+win32_build=${CORVELLA_WIN32_BUILD_DIR:-build-win32}  # i686: built only, this kernel cannot run it
 
 build_packages=(g++ cmake make libgtest-dev qt6-base-dev qt6-svg-dev libgl-dev qt6-qpa-plugins
                 fonts-liberation fonts-liberation2)
@@ -13,6 +17,10 @@ build_packages=(g++ cmake make libgtest-dev qt6-base-dev qt6-svg-dev libgl-dev q
 test_packages=(xvfb xdotool x11-utils imagemagick openbox desktop-file-utils appstream)
 # Xlib and XTest time windows being mapped and press buttons for the benchmarks.
 bench_packages=(xvfb libx11-dev libxtst-dev)
+# The Windows leg: mingw-w64 cross compilers (posix threads), Wine to run the
+# tests, and an X server, window manager and screenshots for the window's test.
+windows_packages=(cmake make libgtest-dev g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64
+                  fonts-liberation xvfb xdotool x11-utils imagemagick openbox)
 
 install_missing() {
   local missing=()
@@ -28,9 +36,25 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The steps are chained with &&: a leg run as `leg || status=1` does so without errexit.
 configure_and_build() {
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j "$(nproc)"
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
+    cmake --build "$build" -j "$(nproc)"
+}
+
+linux_leg() {
+  install_missing "${build_packages[@]}" "${test_packages[@]}" &&
+    configure_and_build &&
+    (cd "$build" && ctest --output-on-failure -j 2)
+}
+
+windows_leg() {
+  install_missing "${windows_packages[@]}" &&
+    cmake -S . -B "$win_build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake >/dev/null &&
+    cmake --build "$win_build" -j "$(nproc)" &&
+    cmake -S . -B "$win32_build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null &&
+    cmake --build "$win32_build" -j "$(nproc)" &&
+    (cd "$win_build" && ctest --output-on-failure -j 2)
 }
 
 case "${1:-}" in
@@ -44,10 +68,21 @@ case "${1:-}" in
     exec "$build/bundle/corvella.exe"
     ;;
   test)
-    install_missing "${build_packages[@]}" "${test_packages[@]}"
-    configure_and_build
-    cd "$build"
-    exec ctest --output-on-failure -j 2
+    case "${2:-all}" in
+      linux) linux_leg ;;
+      windows) windows_leg ;;
+      all)
+        # Both legs run, so that one failing still shows how the other fares.
+        status=0
+        linux_leg || status=1
+        windows_leg || status=1
+        exit $status
+        ;;
+      *)
+        echo "usage: $0 test [linux|windows]" >&2
+        exit 2
+        ;;
+    esac
     ;;
   bench)
     install_missing "${build_packages[@]}" "${bench_packages[@]}"
@@ -55,7 +90,7 @@ case "${1:-}" in
     exec bench/run.sh "$build"
     ;;
   *)
-    echo "usage: $0 run|test|bench" >&2
+    echo "usage: $0 run|test [linux|windows]|bench" >&2
     exit 2
     ;;
 esac

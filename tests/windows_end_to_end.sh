@@ -12,30 +12,26 @@ shots=$2
 recorder=$3
 inspect=$4
 here=$(dirname "$(readlink -f "$0")")
-for tool in Xvfb xdotool import openbox /usr/lib/wine/wine64; do
+for tool in Xvfb xdotool import openbox xprop /usr/lib/wine/wine64; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 mkdir -p "$shots"
 rm -f "$shots/windows-failure.png"
 
 work=$(mktemp -d /tmp/corvella-wine-e2e-XXXXXX)
-# A prefix of its own, booted with this test's display: a prefix first booted
-# without one reports a 1024 x 768 screen ever after.
-export WINEPREFIX="$build/wine-prefix-gui" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
 launcher_pid=
-source "$here/x_session.sh"
+source "$here/wine_x_session.sh"
 cleanup() {
   [ -z "$launcher_pid" ] || kill "$launcher_pid" 2>/dev/null || true
-  "$here/../cmake/wine-session.sh" stop "$WINEPREFIX" || true
-  x_session_stop
+  wine_x_session_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 shot() { import -window root "$shots/$1" 2>/dev/null || true; }
 fail() { echo "FAIL: $*"; shot windows-failure.png; exit 1; }
 
-x_session_start "$work" --wm || fail "Xvfb or openbox did not start"
-"$here/../cmake/wine-session.sh" start "$WINEPREFIX" || fail "Wine did not start"
+# The Wine prefix is one for windows, booted with this display.
+wine_x_session_start "$work" "$build/wine-prefix-gui" || fail "no X server or Wine session"
 wine() { /usr/lib/wine/wine64 "$@"; }
 
 install="$work/Rebus già installati"

@@ -55,25 +55,11 @@ std::wstring TextOf(HWND control) {
   return text;
 }
 
-// A typeface request: name, character height in pixels, weight, character set.
-struct FontRequest {
-  const wchar_t* face;
-  int pixels;
-  bool bold;
-  BYTE charset;
-};
-
 HFONT MakeFont(const wchar_t* face, int pixels, bool bold, BYTE charset) {
   return CreateFontW(-pixels, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, charset,
                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
                      face);
 }
-
-// What a text must fit into: its words and the width it is drawn in.
-struct Fit {
-  std::wstring text;
-  int width;
-};
 
 bool FitsIn(HDC dc, HFONT font, const std::vector<Fit>& fits) {
   HGDIOBJ earlier = SelectObject(dc, font);
@@ -87,10 +73,14 @@ bool FitsIn(HDC dc, HFONT font, const std::vector<Fit>& fits) {
   return fits_all;
 }
 
-// The requested face where it fits every text; where it is missing (the
-// system draws another face in its place) or too wide, the first narrow face
-// that fits; failing all, the requested face a pixel smaller at a time. So no
-// caption is ever cut off, whatever fonts the machine has.
+int ClientWidth(HWND control) {
+  RECT box{};
+  GetClientRect(control, &box);
+  return box.right - box.left;
+}
+
+}  // namespace
+
 HFONT FittingFont(HDC dc, const FontRequest& request, const std::vector<Fit>& fits) {
   static const wchar_t* const kNarrowFaces[] = {
       L"Arial Narrow", L"Liberation Sans Narrow", L"Bahnschrift SemiCondensed", L"Bahnschrift Condensed",
@@ -109,14 +99,6 @@ HFONT FittingFont(HDC dc, const FontRequest& request, const std::vector<Fit>& fi
     DeleteObject(font);
   }
 }
-
-int ClientWidth(HWND control) {
-  RECT box{};
-  GetClientRect(control, &box);
-  return box.right - box.left;
-}
-
-}  // namespace
 
 std::wstring WindowCaption(const std::wstring& author, const std::wstring& webAddress) {
   std::wstring caption = L"Corvella " + Wide(CORVELLA_VERSION);
@@ -351,10 +333,9 @@ void TForm1::SelectorEdited(int index) {
   if (settingSelector_) return;  // the program's own setting runs the rule itself
   const int value = Selector(index);
   if (value == shownValues_[index]) return;  // no change of value: nothing runs
+  // The arrows read the digit from the text when pressed: an emptied selector
+  // stays empty, as typed.
   shownValues_[index] = value;
-  settingSelector_ = true;
-  SendMessageW(arrows_[index], UDM_SETPOS32, 0, value);
-  settingSelector_ = false;
   SelectorChanged(index);
 }
 

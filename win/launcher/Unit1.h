@@ -16,6 +16,26 @@
 // The window caption: "Corvella 1.0", then author and web address when set.
 std::wstring WindowCaption(const std::wstring& author, const std::wstring& webAddress);
 
+// A typeface request: name, character height in pixels, weight, character set.
+struct FontRequest {
+  const wchar_t* face;
+  int pixels;
+  bool bold;
+  BYTE charset;
+};
+
+// A text and the width it must fit in.
+struct Fit {
+  std::wstring text;
+  int width;
+};
+
+// The requested face where it fits every text; where it is missing (the
+// system draws another face in its place) or too wide, the first narrow face
+// that fits; failing all, the requested face a pixel smaller at a time. So no
+// caption is ever cut off, whatever fonts the machine has.
+HFONT FittingFont(HDC dc, const FontRequest& request, const std::vector<Fit>& fits);
+
 class TForm1 : public corvella::Displays {
  public:
   explicit TForm1(HINSTANCE instance, corvella::Services services = corvella::Services::System());

@@ -1,0 +1,19 @@
+# Sourced by the Windows tests that show windows: a private Xvfb with openbox
+# (x_session.sh) and a Wine session on it, in a prefix of its own booted with
+# that display (a prefix first booted without one reports a 1024 x 768 screen
+# ever after), kept in the build tree so that later runs only start it.
+#   wine_x_session_start WORKDIR PREFIX    exports DISPLAY, WINEPREFIX
+#   wine_x_session_stop
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+wine_x_session_tools=$(readlink -f "$(dirname "${BASH_SOURCE[0]}")/../cmake")
+
+wine_x_session_start() {
+  x_session_start "$1" --wm || return 1
+  export WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
+  "$wine_x_session_tools/wine-session.sh" start "$WINEPREFIX" >/dev/null
+}
+
+wine_x_session_stop() {
+  [ -z "${WINEPREFIX:-}" ] || "$wine_x_session_tools/wine-session.sh" stop "$WINEPREFIX" || true
+  x_session_stop
+}
