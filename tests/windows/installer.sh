@@ -9,14 +9,12 @@
 #   installer.sh SETUP_EXE USER_PUZZLE WORK_DIR WINE_PREFIX SCREENSHOT_DIR
 set -uo pipefail
 setup=$(readlink -f "$1") user_puzzle=$(readlink -f "$2") work=$(readlink -m "$3")
-export WINEPREFIX=$(readlink -m "$4") WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
-shots=$(readlink -m "$5")
+prefix=$(readlink -m "$4") shots=$(readlink -m "$5")
 here=$(dirname "$(readlink -f "$0")")
-for tool in Xvfb openbox xdotool import /usr/lib/wine/wine64; do
+for tool in Xvfb openbox xprop xdotool import /usr/lib/wine/wine64; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
-source "$here/../x_session.sh"
-wine_session=$here/../../cmake/wine-session.sh
+source "$here/../wine_x_session.sh"
 wine() { /usr/lib/wine/wine64 "$@"; }
 winpath() {  # the Windows path of a Linux path, on Wine's drive Z:
   local path
@@ -44,12 +42,10 @@ cleanup() {
     wine reg import "$(winpath "$work/folders.reg")" >/dev/null 2>&1
     wine reg import "$(winpath "$work/cached.reg")" >/dev/null 2>&1
   fi
-  "$wine_session" stop "$WINEPREFIX"
-  x_session_stop
+  wine_x_session_stop
 }
 trap cleanup EXIT
-x_session_start "$work" --wm || fail "Xvfb or openbox did not start"
-"$wine_session" start "$WINEPREFIX" >/dev/null || fail "Wine did not start"
+wine_x_session_start "$work" "$prefix" || fail "no X server or Wine session"
 
 # A temporary profile: local application data and the Start menu in this folder.
 profile=$work/profile

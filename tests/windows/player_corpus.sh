@@ -9,10 +9,9 @@
 # server (a prefix booted without a display cannot open windows).
 set -uo pipefail
 player=$(readlink -f "$1") corpus=$(readlink -f "$2") fixtures=$(readlink -f "$3") work=$(readlink -m "$4")
-export WINEPREFIX=$(readlink -m "$5") WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
+prefix=$(readlink -m "$5")
 here=$(dirname "$(readlink -f "$0")")
-source "$here/../x_session.sh"
-wine_session=$here/../../cmake/wine-session.sh
+source "$here/../wine_x_session.sh"
 wine_run() { /usr/lib/wine/wine64 "$@"; }
 winpath() {  # the Windows path of a Linux path, on Wine's drive Z:
   local path
@@ -25,12 +24,11 @@ memory_cap_kib=1572864  # the player and its decoding child together (1.5 GiB)
 
 rm -rf "$work/cases"
 mkdir -p "$work/cases"
-for tool in Xvfb /usr/lib/wine/wine64; do
+for tool in Xvfb openbox xprop /usr/lib/wine/wine64; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
-x_session_start "$work" || { echo "FAIL: Xvfb did not start"; exit 1; }
-trap '"$wine_session" stop "$WINEPREFIX"; x_session_stop' EXIT
-"$wine_session" start "$WINEPREFIX" >/dev/null || { echo "FAIL: Wine did not start"; exit 1; }
+trap wine_x_session_stop EXIT
+wine_x_session_start "$work" "$prefix" || { echo "FAIL: no X server or Wine session"; exit 1; }
 
 missing="Nessun rebus da mostrare: il file %s non esiste o non si può aprire."
 folder="Il rebus non si può mostrare: al posto del file %s c'è una cartella."
