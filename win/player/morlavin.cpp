@@ -45,6 +45,7 @@ struct Player {
 };
 
 Player g_player;
+HANDLE window_ready = nullptr;  // set once g_player.window exists
 
 std::wstring Replace(std::wstring text, const std::wstring& path) {
   const auto at = text.find(L"%1");
@@ -393,32 +394,37 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   window_class.lpszClassName = L"MorlavinPlayer";
   RegisterClassExW(&window_class);
 
-  // Where no window manager maximizes the window, its restored size already fills the work area.
   RECT work{0, 0, 1024, 768};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  if (g_player.state == State::kLoading) {
+    // Decoded at the work area's size, away from the window's thread, and
+    // started first: the decoding child starts while the window opens.
+    const auto box_width = std::uint32_t(std::max<LONG>(1, work.right - work.left));
+    const auto box_height = std::uint32_t(std::max<LONG>(1, work.bottom - work.top));
+    // The answer goes to the window (a message to the thread would be lost
+    // while the user moves the window), so it waits for the window to exist.
+    window_ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread([executable, bytes = std::move(bytes), box_width, box_height] {
+      auto* decoded = new Decoded(DecodeInChild(executable, bytes, box_width, box_height, kBackgroundPixel,
+                                                kDecodeDeadlineMs));
+      WaitForSingleObject(window_ready, INFINITE);
+      if (!PostMessageW(g_player.window, kDecodedMessage, 0, LPARAM(decoded))) delete decoded;
+    }).detach();
+  }
+
+  // Where no window manager maximizes the window, its restored size already fills the work area.
   g_player.window = CreateWindowExW(0, window_class.lpszClassName, kWindowTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                     work.left, work.top, work.right - work.left, work.bottom - work.top, nullptr,
                                     nullptr, instance, nullptr);
   if (!g_player.window) return 1;
+  if (window_ready) SetEvent(window_ready);
   g_player.button = CreateWindowExW(0, L"BUTTON", kShowSolution, WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 10,
                                     10, g_player.window, HMENU(INT_PTR(kSolutionButtonId)), instance, nullptr);
   ShowWindow(g_player.window, show);
   SetForegroundWindow(g_player.window);
   UpdateWindow(g_player.window);
 
-  if (g_player.state == State::kLoading) {
-    // Decoded at the work area's size, away from the window's thread.
-    const auto box_width = std::uint32_t(std::max<LONG>(1, work.right - work.left));
-    const auto box_height = std::uint32_t(std::max<LONG>(1, work.bottom - work.top));
-    HWND window = g_player.window;
-    std::thread([window, executable, bytes = std::move(bytes), box_width, box_height] {
-      auto* decoded = new Decoded(DecodeInChild(executable, bytes, box_width, box_height, kBackgroundPixel,
-                                                kDecodeDeadlineMs));
-      if (!PostMessageW(window, kDecodedMessage, 0, LPARAM(decoded))) delete decoded;
-    }).detach();
-  } else {
-    ReportState();
-  }
+  if (g_player.state != State::kLoading) ReportState();
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
