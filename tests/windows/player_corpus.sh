@@ -63,6 +63,8 @@ declare -A expected=(
   [<folder>]="message $folder"
   [<missing>]="message $missing"
   [<oversized>]="message $file_too_large"
+  [<decoder crashes>]="message $not_picture"
+  [<decoder hangs>]="message $not_picture"
 )
 
 # The resident size, in KiB, of the player started from folder $1 and of its
@@ -78,8 +80,9 @@ failures=0
 results=$work/results.txt
 : >"$results"
 
-run_case() {
+run_case() {  # run_case NAME SOURCE CASE_NUMBER [VARIABLE=VALUE...]
   local name=$1 source=$2 dir=$work/cases/$3
+  shift 3
   mkdir -p "$dir"
   cp "$player" "$dir/morlavin.exe"
   case "$name" in
@@ -89,7 +92,8 @@ run_case() {
     *) cp "$source" "$dir/dalvisk.lim" ;;
   esac
   local state=$dir/state.txt started=$SECONDS peak=0 killed=""
-  CORVELLA_PLAYER_STATE=$(winpath "$state") CORVELLA_PLAYER_QUIT=1 wine_run "$dir/morlavin.exe" &
+  env "$@" CORVELLA_PLAYER_STATE="$(winpath "$state")" CORVELLA_PLAYER_QUIT=1 \
+    /usr/lib/wine/wine64 "$dir/morlavin.exe" &
   local pid=$!
   while kill -0 "$pid" 2>/dev/null; do
     local now
@@ -145,6 +149,11 @@ for name in "<folder>" "<missing>" "<oversized>"; do
   n=$((n + 1))
   run_case "$name" "" "$n"
 done
+# A decoder that crashes or hangs (the player's test hook makes its decoding
+# child do so) takes only the child with it.
+run_case "<decoder crashes>" "$corpus/good.png" crash CORVELLA_PLAYER_TEST_DECODER=crash
+run_case "<decoder hangs>" "$corpus/good.png" hang CORVELLA_PLAYER_TEST_DECODER=hang \
+  CORVELLA_PLAYER_DECODE_DEADLINE_MS=3000
 
 # The working file is read and closed at once: while the player shows it,
 # another Windows program can replace it (Wine enforces share modes).

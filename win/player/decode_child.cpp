@@ -61,6 +61,13 @@ Decoded DecodeHere(const std::string& bytes, std::uint32_t box_width, std::uint3
 
 int RunDecodeChild(int argc, wchar_t** argv) {
   if (argc < 5) return 2;
+  // A crash here ends this child at once and quietly: no error box, and no
+  // debugger started (which would hold the answer pipe open).
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+  SetUnhandledExceptionFilter([](EXCEPTION_POINTERS*) -> LONG {
+    TerminateProcess(GetCurrentProcess(), 3);
+    return EXCEPTION_EXECUTE_HANDLER;
+  });
   const std::uint32_t box_width = std::wcstoul(argv[2], nullptr, 10);
   const std::uint32_t box_height = std::wcstoul(argv[3], nullptr, 10);
   const std::uint32_t background = std::wcstoul(argv[4], nullptr, 10);
@@ -69,6 +76,11 @@ int RunDecodeChild(int argc, wchar_t** argv) {
   if (!ReadAll(in, &size, sizeof size) || size > (std::uint64_t(1) << 31)) return 2;
   std::string bytes(std::size_t(size), '\0');
   if (!ReadAll(in, bytes.data(), bytes.size())) return 2;
+  // Test hook: a decoder that crashes or never returns, which only this child may suffer.
+  wchar_t fault[8] = {};
+  GetEnvironmentVariableW(L"CORVELLA_PLAYER_TEST_DECODER", fault, 8);
+  if (std::wcscmp(fault, L"crash") == 0) RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+  if (std::wcscmp(fault, L"hang") == 0) Sleep(INFINITE);
   const Decoded decoded = DecodeHere(bytes, box_width, box_height, background);
   const std::uint32_t header[4] = {kMagic, std::uint32_t(decoded.outcome), decoded.picture.width,
                                    decoded.picture.height};
@@ -111,9 +123,13 @@ Decoded DecodeInChild(const std::wstring& program, const std::string& bytes, std
     AssignProcessToJobObject(job.h, process.hProcess);
   }
   ResumeThread(process.hThread);
-  // A child past its deadline is ended, which ends the reads and writes below.
-  std::thread watchdog([handle = process.hProcess, deadline_ms] {
-    if (WaitForSingleObject(handle, deadline_ms) == WAIT_TIMEOUT) TerminateProcess(handle, 1);
+  // A child past its deadline is ended, with anything it started that might
+  // hold the pipes, which ends the reads and writes below.
+  std::thread watchdog([handle = process.hProcess, job = job.h, deadline_ms] {
+    if (WaitForSingleObject(handle, deadline_ms) == WAIT_TIMEOUT) {
+      if (job) TerminateJobObject(job, 1);
+      TerminateProcess(handle, 1);
+    }
   });
   // Only the child may hold these ends, so that its death ends our reads and writes.
   to_child_read.Close();
@@ -141,6 +157,7 @@ Decoded DecodeInChild(const std::wstring& program, const std::string& bytes, std
     }
   }
   // Never leave a child behind, whatever it answered.
+  if (job.h) TerminateJobObject(job.h, 1);
   TerminateProcess(process.hProcess, 1);
   watchdog.join();
   return decoded;

@@ -23,7 +23,8 @@ namespace {
 constexpr std::uint64_t kMaxPuzzleBytes = 256ull * 1024 * 1024;
 constexpr COLORREF kBackground = RGB(32, 32, 32);
 constexpr std::uint32_t kBackgroundPixel = 0x202020;  // the same, as 0xRRGGBB
-// A decode still running after this is given up as a picture that cannot be shown.
+// A decode still running after this is given up as a picture that cannot be
+// shown (CORVELLA_PLAYER_DECODE_DEADLINE_MS sets another, for tests).
 constexpr DWORD kDecodeDeadlineMs = 30000;
 constexpr UINT kDecodedMessage = WM_APP + 1;
 constexpr int kSolutionButtonId = 100;
@@ -374,6 +375,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
 
   g_player.state_file = Environment(L"CORVELLA_PLAYER_STATE");
   g_player.quit_after_report = Environment(L"CORVELLA_PLAYER_QUIT") == L"1";
+  const std::wstring deadline_setting = Environment(L"CORVELLA_PLAYER_DECODE_DEADLINE_MS");
+  const DWORD deadline = deadline_setting.empty() ? kDecodeDeadlineMs : DWORD(std::wcstoul(deadline_setting.c_str(), nullptr, 10));
   const std::wstring executable = ExecutablePath();
   const std::wstring working = WorkingFile(executable);
   std::string bytes;
@@ -404,9 +407,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     // The answer goes to the window (a message to the thread would be lost
     // while the user moves the window), so it waits for the window to exist.
     window_ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::thread([executable, bytes = std::move(bytes), box_width, box_height] {
+    std::thread([executable, bytes = std::move(bytes), box_width, box_height, deadline] {
       auto* decoded = new Decoded(DecodeInChild(executable, bytes, box_width, box_height, kBackgroundPixel,
-                                                kDecodeDeadlineMs));
+                                                deadline));
       WaitForSingleObject(window_ready, INFINITE);
       if (!PostMessageW(g_player.window, kDecodedMessage, 0, LPARAM(decoded))) delete decoded;
     }).detach();
