@@ -130,6 +130,7 @@ void ReportState() {
   else
     text = L"message " + g_player.message + L"\n";
   text += L"solution " + std::wstring(g_player.solution.empty() ? L"none" : g_player.solution_shown ? L"shown" : L"hidden") + L"\n";
+  if (!g_player.solution.empty()) text += L"solution text " + g_player.solution + L"\n";
   text += L"window " + std::to_wstring(client.right) + L"x" + std::to_wstring(client.bottom) +
           (IsZoomed(g_player.window) ? L" maximized" : L" normal") + L"\n";
   const std::string bytes = Utf8(text);

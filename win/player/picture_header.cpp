@@ -185,6 +185,205 @@ std::wstring Clean(std::wstring text) {
   return out;
 }
 
+
+// Just enough of inflate (RFC 1950/1951) for compressed PNG text: a zlib
+// stream, decoded up to `limit` bytes of output, every read bounds-checked.
+class Inflater {
+ public:
+  Inflater(std::string_view in, std::size_t limit) : in_(in), limit_(limit) {}
+
+  std::optional<std::string> Run() {
+    if (in_.size() < 2 || (std::uint8_t(in_[0]) & 0x0F) != 8 || ((std::uint8_t(in_[0]) << 8) | std::uint8_t(in_[1])) % 31)
+      return std::nullopt;
+    pos_ = 2;
+    bool last = false;
+    while (!last && !failed_ && out_.size() < limit_) {
+      last = Bits(1);
+      const std::uint32_t type = Bits(2);
+      if (type == 0) Stored();
+      else if (type == 1) Fixed();
+      else if (type == 2) Dynamic();
+      else failed_ = true;
+    }
+    if (failed_) return std::nullopt;
+    if (out_.size() > limit_) out_.resize(limit_);
+    return out_;
+  }
+
+ private:
+  static constexpr int kMaxBits = 15;
+  struct Huffman {
+    std::uint16_t count[kMaxBits + 1] = {};
+    std::uint16_t symbol[288] = {};
+  };
+
+  std::uint32_t Bits(int n) {
+    while (bit_count_ < n) {
+      if (pos_ >= in_.size()) {
+        failed_ = true;
+        return 0;
+      }
+      bit_buffer_ |= std::uint32_t(std::uint8_t(in_[pos_++])) << bit_count_;
+      bit_count_ += 8;
+    }
+    const std::uint32_t value = bit_buffer_ & ((1u << n) - 1);
+    bit_buffer_ >>= n;
+    bit_count_ -= n;
+    return value;
+  }
+
+  static void Build(Huffman& h, const std::uint8_t* lengths, int n) {
+    std::uint16_t offsets[kMaxBits + 1] = {};
+    for (int i = 0; i < n; ++i) ++h.count[lengths[i]];
+    h.count[0] = 0;
+    for (int len = 1; len < kMaxBits; ++len) offsets[len + 1] = offsets[len] + h.count[len];
+    for (int i = 0; i < n; ++i)
+      if (lengths[i] != 0) h.symbol[offsets[lengths[i]]++] = std::uint16_t(i);
+  }
+
+  int Decode(const Huffman& h) {
+    int code = 0, first = 0, index = 0;
+    for (int len = 1; len <= kMaxBits; ++len) {
+      code |= int(Bits(1));
+      if (failed_) return -1;
+      const int count = h.count[len];
+      if (code - count < first) return index + (code - first) < 288 ? h.symbol[index + (code - first)] : -1;
+      index += count;
+      first = (first + count) << 1;
+      code <<= 1;
+    }
+    return -1;
+  }
+
+  void Stored() {
+    bit_buffer_ = 0;
+    bit_count_ = 0;
+    if (pos_ + 4 > in_.size()) {
+      failed_ = true;
+      return;
+    }
+    const std::size_t length = std::uint8_t(in_[pos_]) | (std::uint8_t(in_[pos_ + 1]) << 8);
+    pos_ += 4;
+    if (pos_ + length > in_.size()) {
+      failed_ = true;
+      return;
+    }
+    out_.append(in_.substr(pos_, length));
+    pos_ += length;
+  }
+
+  void Codes(const Huffman& lengths, const Huffman& distances) {
+    static constexpr std::uint16_t kLengthBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                                    31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static constexpr std::uint8_t kLengthExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                    2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    static constexpr std::uint16_t kDistanceBase[] = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
+                                                      33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
+                                                      1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    static constexpr std::uint8_t kDistanceExtra[] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                                      6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+    while (!failed_ && out_.size() <= limit_) {
+      int symbol = Decode(lengths);
+      if (symbol < 0) break;
+      if (symbol < 256) {
+        out_.push_back(char(symbol));
+        continue;
+      }
+      if (symbol == 256) return;
+      symbol -= 257;
+      if (symbol >= 29) break;
+      const std::size_t length = kLengthBase[symbol] + Bits(kLengthExtra[symbol]);
+      const int code = Decode(distances);
+      if (code < 0 || code >= 30) break;
+      const std::size_t distance = kDistanceBase[code] + Bits(kDistanceExtra[code]);
+      if (failed_ || distance > out_.size()) break;
+      for (std::size_t i = 0; i < length; ++i) out_.push_back(out_[out_.size() - distance]);
+    }
+    if (out_.size() <= limit_) failed_ = true;
+  }
+
+  void Fixed() {
+    std::uint8_t lengths[288 + 30];
+    for (int i = 0; i < 288; ++i) lengths[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
+    for (int i = 288; i < 288 + 30; ++i) lengths[i] = 5;
+    Huffman literal, distance;
+    Build(literal, lengths, 288);
+    Build(distance, lengths + 288, 30);
+    Codes(literal, distance);
+  }
+
+  void Dynamic() {
+    static constexpr std::uint8_t kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    const int literals = int(Bits(5)) + 257, distances = int(Bits(5)) + 1, codes = int(Bits(4)) + 4;
+    if (failed_ || literals > 286 || distances > 30) {
+      failed_ = true;
+      return;
+    }
+    std::uint8_t lengths[320] = {};
+    for (int i = 0; i < codes; ++i) lengths[kOrder[i]] = std::uint8_t(Bits(3));
+    Huffman code_lengths;
+    Build(code_lengths, lengths, 19);
+    for (int index = 0; index < literals + distances && !failed_;) {
+      const int symbol = Decode(code_lengths);
+      if (symbol < 0) {
+        failed_ = true;
+        return;
+      }
+      if (symbol < 16) {
+        lengths[index++] = std::uint8_t(symbol);
+        continue;
+      }
+      std::uint8_t repeated = 0;
+      int times = 0;
+      if (symbol == 16) {
+        if (index == 0) {
+          failed_ = true;
+          return;
+        }
+        repeated = lengths[index - 1];
+        times = 3 + int(Bits(2));
+      } else {
+        times = symbol == 17 ? 3 + int(Bits(3)) : 11 + int(Bits(7));
+      }
+      if (index + times > literals + distances) {
+        failed_ = true;
+        return;
+      }
+      while (times-- > 0) lengths[index++] = repeated;
+    }
+    if (failed_ || lengths[256] == 0) {
+      failed_ = true;
+      return;
+    }
+    Huffman literal, distance;
+    Build(literal, lengths, literals);
+    Build(distance, lengths + literals, distances);
+    Codes(literal, distance);
+  }
+
+  std::string_view in_;
+  std::size_t limit_;
+  std::size_t pos_ = 0;
+  std::uint32_t bit_buffer_ = 0;
+  int bit_count_ = 0;
+  bool failed_ = false;
+  std::string out_;
+};
+
+// Enough bytes for the longest solution shown, in UTF-8.
+constexpr std::size_t kMaxSolutionBytes = kMaxSolutionChars * 4;
+
+// Drops a UTF-8 sequence cut off at the end of text cut at kMaxSolutionBytes.
+std::string WholeUtf8(std::string text) {
+  std::size_t lead = text.size();
+  while (lead > 0 && text.size() - lead < 4 && (std::uint8_t(text[lead - 1]) & 0xC0) == 0x80) --lead;
+  if (lead == 0) return text;
+  const std::uint8_t first = std::uint8_t(text[lead - 1]);
+  const std::size_t needed = first < 0x80 ? 1 : (first >> 5) == 6 ? 2 : (first >> 4) == 14 ? 3 : 4;
+  if (text.size() - (lead - 1) < needed) text.resize(lead - 1);
+  return text;
+}
+
 std::wstring PngSolution(std::string_view b) {
   std::size_t at = 8;
   while (at + 12 <= b.size()) {
@@ -195,13 +394,23 @@ std::wstring PngSolution(std::string_view b) {
     const std::size_t nul = data.find('\0');
     if (nul != std::string_view::npos && data.substr(0, nul) == "Description") {
       if (type == "tEXt") return Clean(FromLatin1(data.substr(nul + 1)));
-      // iTXt: keyword, compression flag and method, language tag, translated keyword, text.
-      if (type == "iTXt" && nul + 3 <= data.size() && data[nul + 1] == 0) {
+      // zTXt: keyword, compression method 0, zlib stream of Latin-1 text (Qt
+      // writes its text so from 40 characters on).
+      if (type == "zTXt" && nul + 2 <= data.size() && data[nul + 1] == 0) {
+        if (auto text = Inflater(data.substr(nul + 2), kMaxSolutionBytes).Run()) return Clean(FromLatin1(*text));
+      }
+      // iTXt: keyword, compression flag and method, language tag, translated keyword, UTF-8 text.
+      if (type == "iTXt" && nul + 3 <= data.size() && data[nul + 2] == 0) {
+        const bool compressed = data[nul + 1] == 1;
         const std::size_t language_end = data.find('\0', nul + 3);
         const std::size_t translated_end =
             language_end == std::string_view::npos ? language_end : data.find('\0', language_end + 1);
-        if (translated_end != std::string_view::npos)
-          return Clean(FromUtf8OrLatin1(data.substr(translated_end + 1)));
+        if (translated_end != std::string_view::npos) {
+          const std::string_view text = data.substr(translated_end + 1);
+          if (!compressed) return Clean(FromUtf8OrLatin1(text));
+          if (auto inflated = Inflater(text, kMaxSolutionBytes).Run())
+            return Clean(FromUtf8OrLatin1(WholeUtf8(*inflated)));
+        }
       }
     }
     at += 12 + length;
