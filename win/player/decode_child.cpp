@@ -57,6 +57,11 @@ Decoded DecodeHere(const std::string& bytes, std::uint32_t box_width, std::uint3
   }
 }
 
+LONG WINAPI EndQuietly(EXCEPTION_POINTERS*) {
+  TerminateProcess(GetCurrentProcess(), 3);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
 }  // namespace
 
 int RunDecodeChild(int argc, wchar_t** argv) {
@@ -64,10 +69,7 @@ int RunDecodeChild(int argc, wchar_t** argv) {
   // A crash here ends this child at once and quietly: no error box, and no
   // debugger started (which would hold the answer pipe open).
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
-  SetUnhandledExceptionFilter([](EXCEPTION_POINTERS*) -> LONG {
-    TerminateProcess(GetCurrentProcess(), 3);
-    return EXCEPTION_EXECUTE_HANDLER;
-  });
+  SetUnhandledExceptionFilter(EndQuietly);
   const std::uint32_t box_width = std::wcstoul(argv[2], nullptr, 10);
   const std::uint32_t box_height = std::wcstoul(argv[3], nullptr, 10);
   const std::uint32_t background = std::wcstoul(argv[4], nullptr, 10);
