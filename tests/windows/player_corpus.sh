@@ -48,6 +48,7 @@ declare -A expected=(
   [huge-header.jpg]="message $too_large"
   [huge-header.png]="message $too_large"
   [huge-progressive.jpg]="message $not_picture"
+  [stray-byte-huge-frame.jpg]="message $too_large"
   [large-header.jpg]="picture"
   [random.bin]="message $not_picture"
   [truncated.jpg]="message $not_picture"

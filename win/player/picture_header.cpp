@@ -29,7 +29,7 @@ constexpr DeclaredPicture kBroken{HeaderVerdict::kBroken, 0, 0};
 constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
 
 bool IsPng(std::string_view b) { return b.substr(0, 8) == kPngSignature; }
-bool IsJpeg(std::string_view b) { return b.size() >= 3 && b.substr(0, 3) == std::string_view("\xFF\xD8\xFF", 3); }
+bool IsJpeg(std::string_view b) { return b.substr(0, 2) == std::string_view("\xFF\xD8", 2); }
 
 DeclaredPicture PngSize(std::string_view b) {
   // The first chunk must be IHDR: length 13, then width and height.
@@ -43,7 +43,9 @@ template <typename Visit>
 bool WalkJpeg(std::string_view b, Visit visit) {
   std::size_t at = 2;
   while (at < b.size()) {
-    if (std::uint8_t(b[at]) != 0xFF) return false;
+    // Decoders skip stray bytes before a marker, so the walk does too.
+    at = b.find('\xFF', at);
+    if (at == std::string_view::npos) return false;
     while (at < b.size() && std::uint8_t(b[at]) == 0xFF) ++at;  // fill bytes
     if (at >= b.size()) return false;
     const std::uint8_t marker = std::uint8_t(b[at++]);
