@@ -5,6 +5,9 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <objbase.h>
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +51,51 @@ TEST(Recount, HiddenSystemFilesOfTheDesktopAreNotPuzzles) {
   // A hidden puzzle is still a puzzle.
   SetFileAttributesW(PuzzleFile(dir.base(), 14).c_str(), FILE_ATTRIBUTE_HIDDEN);
   EXPECT_EQ(ListPuzzles(dir.base()).count, 14);
+}
+
+namespace {
+
+// Saves a shortcut (.lnk) to a program, as the Start menu holds, with arguments.
+bool MakeShortcut(const fs::path& shortcut, const fs::path& target, const std::wstring& arguments) {
+  IShellLinkW* link = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                              reinterpret_cast<void**>(&link))))
+    return false;
+  IPersistFile* file = nullptr;
+  bool saved = SUCCEEDED(link->SetPath(target.c_str())) && SUCCEEDED(link->SetArguments(arguments.c_str())) &&
+               SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+               SUCCEEDED(file->Save(shortcut.c_str(), TRUE));
+  if (file) file->Release();
+  link->Release();
+  return saved;
+}
+
+}  // namespace
+
+// Started through a shortcut elsewhere, the launcher still finds its own folder.
+TEST(BaseDirectory, IsFoundThroughAShortcut) {
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  TempDir top;
+  const fs::path install = top.path() / FromUtf8("Rebus già installati"), report = top.path() / "report.txt";
+  fs::create_directories(install);
+  InstallPuzzles(install, Range(1, 3));
+  fs::copy_file(CORVELLA_PROBE, install / "corvella.exe");
+  const fs::path shortcut = top.path() / "Corvella.lnk";
+  ASSERT_TRUE(MakeShortcut(shortcut, install / "corvella.exe", L"report \"" + report.wstring() + L"\""));
+  SHELLEXECUTEINFOW start{};
+  start.cbSize = sizeof start;
+  start.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+  start.lpVerb = L"open";
+  start.lpFile = shortcut.c_str();
+  start.nShow = SW_SHOWNORMAL;
+  ASSERT_TRUE(ShellExecuteExW(&start));
+  if (start.hProcess) {
+    WaitForSingleObject(start.hProcess, 20000);
+    CloseHandle(start.hProcess);
+  }
+  for (int wait = 0; wait < 100 && !fs::exists(report); ++wait) Sleep(100);
+  EXPECT_EQ(ReadFile(report), Utf8(install / "") + "\n3\n");
+  CoUninitialize();
 }
 
 TEST(Messages, PathsWithAccentedLettersAreShownInFull) {

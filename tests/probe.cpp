@@ -1,7 +1,8 @@
 // Test probe built like the launcher: "probe" prints its base directory (UTF-8)
 // and puzzle count; "probe copy SRC DST" stages as the launcher does and prints
 // the outcome; "probe hold FILE" keeps the file open, as a player showing a
-// puzzle may, until its standard input ends.
+// puzzle may, until its standard input ends; "probe report FILE" writes what
+// "probe" prints into FILE, for a start that has no standard output to read.
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -40,6 +41,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   const auto base = corvella::BaseDirectory();
-  std::printf("%s\n%d\n", Utf8(base).c_str(), corvella::ListPuzzles(base).count);
+  const std::string report = Utf8(base) + "\n" + std::to_string(corvella::ListPuzzles(base).count) + "\n";
+  if (argc == 3 && std::string(argv[1]) == "report") {
+    std::ofstream(FromUtf8(argv[2]), std::ios::binary) << report;
+    return 0;
+  }
+  std::fputs(report.c_str(), stdout);
   return 0;
 }

@@ -91,6 +91,8 @@ class Win32Window : public ::testing::Test {
 }  // namespace
 
 TEST_F(Win32Window, OpensAtItsPlaceWithItsColourAndTheCount) {
+  Open(Range(1, 3));
+  form.reset();  // a second window of the class is painted as the first
   Open(Range(1, 57));
   EXPECT_EQ(Text(form->Handle()), L"Corvella 1.0");
   RECT client{}, outer{};

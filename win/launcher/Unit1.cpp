@@ -114,7 +114,8 @@ TForm1::TForm1(HINSTANCE instance, corvella::Services services)
   windowClass.lpfnWndProc = &TForm1::WindowProc;
   windowClass.hInstance = instance_;
   windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  windowClass.hbrBackground = background_;
+  // The background is painted by the window itself (WM_ERASEBKGND): a class
+  // outlives any one window and its brush.
   windowClass.lpszClassName = kWindowClass;
   // The application icon, when the resources carry one.
   windowClass.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(1));
@@ -282,6 +283,12 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM w, LPARAM l) {
       SetBkColor(reinterpret_cast<HDC>(w), kWindowColour);
       SetTextColor(reinterpret_cast<HDC>(w), GetSysColor(COLOR_WINDOWTEXT));
       return reinterpret_cast<LRESULT>(background_);
+    case WM_ERASEBKGND: {
+      RECT client{};
+      GetClientRect(Form1_, &client);
+      FillRect(reinterpret_cast<HDC>(w), &client, background_);
+      return 1;
+    }
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(Form1_, &paint);
