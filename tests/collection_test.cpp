@@ -147,8 +147,14 @@ TEST(Collection, PngModeWritesPicturesWithTheirSolution) {
 // A broken row stops the composer with a message naming the line, and nothing
 // half-made is left behind for the launcher to count.
 TEST(Collection, BrokenTablesStopTheComposer) {
+  // A reading of 101 letters: a description of 505 characters.
+  const auto LongRow = [] {
+    std::string reading = "A", solution = "A";
+    for (int i = 0; i < 100; ++i) reading += " + A", solution += "A";
+    return "0001\t" + reading + "\t" + solution;
+  };
   const struct {
-    const char* row;
+    std::string row;
     const char* says;
   } cases[] = {
       {"0001\t[NAVE] + TA\tNAVETTA", "spells NAVETA, not NAVETTA"},
@@ -158,6 +164,7 @@ TEST(Collection, BrokenTablesStopTheComposer) {
       {"0001\t[NAVE] + TTA\tNAVETTA\n0001\t[RE] + BUS\tREBUS", "number 0001 repeats"},
       {"0001\t[NAVE] + TTA\tNAVETTA\n0002\tNAVE + TTA\tNAVETTA", "solution NAVETTA repeats"},
       {"0001\t[NAVICELLA] + TTA\tNAVICELLATTA", "navicella.svg"},
+      {LongRow(), "longer than 500"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
@@ -172,4 +179,22 @@ TEST(Collection, BrokenTablesStopTheComposer) {
     EXPECT_TRUE(composer.readAllStandardError().contains(c.says));
     EXPECT_TRUE(QDir(out).entryList({"morlavin_*"}, QDir::Files).isEmpty());
   }
+}
+
+// A row taken out of the table must not leave its old puzzle behind in the
+// bundle, where the launcher would still count it; other files stay.
+TEST(Collection, ComposingTheWholeTableRemovesPuzzlesThatLeftIt) {
+  TempDir dir("corvella-stale");
+  WriteFile(dir.path() / "table.tsv", "0001\t[NAVE] + TTA\tNAVETTA\n0002\t[RE] + [BUS]\tREBUS\n");
+  const fs::path out = dir.path() / "out";
+  fs::create_directories(out);
+  WriteFile(out / "morlavin_0003.lim", "left over");
+  WriteFile(out / "notes.txt", "mine");
+  QProcess composer;
+  composer.start(CORVELLA_COMPOSER, {QString::fromStdString((dir.path() / "table.tsv").string()), kPictograms,
+                                     QString::fromStdString(out.string())});
+  ASSERT_TRUE(composer.waitForFinished(60000));
+  ASSERT_EQ(composer.exitCode(), 0) << composer.readAllStandardError().toStdString();
+  EXPECT_EQ(QDir(QString::fromStdString(out.string())).entryList(QDir::Files),
+            (QStringList{"morlavin_0001.lim", "morlavin_0002.lim", "notes.txt"}));
 }

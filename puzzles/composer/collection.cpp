@@ -204,6 +204,8 @@ std::vector<Puzzle> ReadTable(const QString& path) {
     }
     puzzle.solution = fields[2].trimmed();
     if (spelled != puzzle.solution) fail("the reading spells " + spelled + ", not " + puzzle.solution);
+    // The player ignores a longer description, so the solution would never show.
+    if (puzzle.Description().size() > 500) fail("the description is longer than 500 characters");
     if (!numbers.insert(puzzle.number).second) fail("number " + fields[0] + " repeats");
     if (!solutions.insert(puzzle.solution).second) fail("solution " + puzzle.solution + " repeats");
     puzzles.push_back(puzzle);

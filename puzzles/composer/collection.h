@@ -38,7 +38,8 @@ struct Puzzle {
 // lines and lines starting with # are skipped. In a reading, parts are separated
 // by " + "; a part in square brackets, [NAVE], is the picture pictograms/nave.svg,
 // any other part is letters. Throws Error naming the line when a row is malformed,
-// a number repeats, or the reading's parts do not spell the solution.
+// a number or a solution repeats, the reading's parts do not spell the solution,
+// or the description would pass the 500 characters a player shows.
 std::vector<Puzzle> ReadTable(const QString& path);
 
 // Draws puzzles. Needs a QGuiApplication (the offscreen platform will do).
