@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The Windows installer end to end under Wine, on an X server of its own with
+# a window manager: a silent install into a temporary profile (the prefix's
+# per-user folders pointed into this test's folder), the Start-menu shortcut
+# and the "Apps & features" entry, a random run from the installed launcher
+# started through its shortcut, shown by the installed player maximized
+# (screenshots before and after S), then a silent uninstall that must leave
+# only the puzzle the user added.
+#   installer.sh SETUP_EXE USER_PUZZLE WORK_DIR WINE_PREFIX SCREENSHOT_DIR
+set -uo pipefail
+setup=$(readlink -f "$1") user_puzzle=$(readlink -f "$2") work=$(readlink -m "$3")
+prefix=$(readlink -m "$4") shots=$(readlink -m "$5")
+here=$(dirname "$(readlink -f "$0")")
+for tool in Xvfb openbox xprop xdotool import /usr/lib/wine/wine64; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+source "$here/../wine_x_session.sh"
+wine() { /usr/lib/wine/wine64 "$@"; }
+winpath() {  # the Windows path of a Linux path, on Wine's drive Z:
+  local path
+  path=$(readlink -m "$1")
+  printf 'Z:%s' "${path//\//\\}"
+}
+shot() { import -window root "$shots/$1" 2>/dev/null || true; }
+fail() { echo "FAIL: $*"; shot windows-installer-failure.png; exit 1; }
+wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
+  local until=$((SECONDS + $1)); shift
+  until "$@"; do [ $SECONDS -lt $until ] || return 1; sleep 0.2; done
+}
+
+rm -rf "$work"
+mkdir -p "$work" "$shots"
+rm -f "$shots"/windows-installer-*.png
+
+folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
+cached='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders'
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Corvella'
+cleanup() {
+  # The prefix is shared with the other window tests: give it its own folders back.
+  if [ -f "$work/folders.reg" ]; then
+    wine reg delete "$uninstall_key" /f >/dev/null 2>&1
+    wine reg import "$(winpath "$work/folders.reg")" >/dev/null 2>&1
+    wine reg import "$(winpath "$work/cached.reg")" >/dev/null 2>&1
+  fi
+  wine_x_session_stop
+}
+trap cleanup EXIT
+wine_x_session_start "$work" "$prefix" || fail "no X server or Wine session"
+
+# A temporary profile: local application data and the Start menu in this folder.
+profile=$work/profile
+local_appdata=$profile/AppData/Local
+programs=$profile/Start/Programs
+mkdir -p "$local_appdata" "$programs"
+wine reg export "$folders" "$(winpath "$work/folders.reg")" /y >/dev/null 2>&1 &&
+  wine reg export "$cached" "$(winpath "$work/cached.reg")" /y >/dev/null 2>&1 || fail "cannot save the profile's folders"
+for key in "$folders" "$cached"; do
+  wine reg add "$key" /v "Local AppData" /t REG_SZ /d "$(winpath "$local_appdata")" /f >/dev/null 2>&1 &&
+    wine reg add "$key" /v Programs /t REG_SZ /d "$(winpath "$programs")" /f >/dev/null 2>&1 ||
+    fail "cannot point the profile's folders into $profile"
+done
+
+# Silent install.
+timeout 120 /usr/lib/wine/wine64 "$setup" /S || fail "the silent install failed ($?)"
+install=$local_appdata/Programs/Corvella
+for file in corvella.exe morlavin.exe uninstall.exe corvella/morlavin_0001.lim; do
+  [ -f "$install/$file" ] || fail "not installed: $file"
+done
+installed_puzzles=$(find "$install/corvella" -type f | wc -l)
+[ "$installed_puzzles" -ge 1 ] || fail "no puzzle installed"
+[ -f "$programs/Corvella.lnk" ] || fail "no Start-menu shortcut in $programs"
+entry=$(wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r')
+for value in DisplayName DisplayIcon DisplayVersion Publisher UninstallString EstimatedSize; do
+  grep -q "^ *$value " <<<"$entry" || fail "the uninstall entry has no $value: $entry"
+done
+grep -q "UninstallString.*$(winpath "$install" | sed 's/\\/\\\\/g')\\\\uninstall.exe" <<<"$entry" ||
+  fail "the uninstall entry names another uninstaller: $entry"
+echo "installed: $installed_puzzles puzzles, shortcut, uninstall entry"
+
+# The user adds a puzzle of their own.
+cp "$user_puzzle" "$install/corvella/morlavin_0900.lim"
+
+# The launcher through its shortcut, the random-run button pressed as a user would.
+state=$work/player-state.txt
+CORVELLA_PLAYER_STATE=$(winpath "$state") wine start "$(winpath "$programs/Corvella.lnk")" ||
+  fail "the shortcut did not start"
+launcher=$(timeout 60 xdotool search --sync --name '^Corvella 1\.0' | head -n 1) || fail "no launcher window"
+sleep 0.5
+shot windows-installer-launcher.png
+xdotool windowraise "$launcher"
+xdotool mousemove --window "$launcher" 260 36 click 1
+wait_for 60 test -s "$state" || fail "the player reported nothing"
+wait_for 10 grep -q maximized "$state" || fail "the player is not maximized: $(paste -sd' ' "$state")"
+grep -q '^picture ' "$state" || fail "the player shows no picture: $(paste -sd' ' "$state")"
+staged=""
+for puzzle in "$install"/corvella/morlavin_*.lim; do
+  cmp -s "$puzzle" "$install/dalvisk.lim" && staged=$(basename "$puzzle")
+done
+[ -n "$staged" ] || fail "the working file is none of the puzzles"
+player=$(xdotool search --name '^Corvella - rebus$' | head -n 1) || fail "no player window"
+sleep 1
+shot windows-installer-player.png
+echo "random run: $staged shown as $(paste -sd' ' "$state")"
+
+# The solution only on request.
+if grep -q '^solution hidden' "$state"; then
+  xdotool windowactivate "$player" 2>/dev/null; xdotool key --window "$player" s
+  wait_for 10 grep -q '^solution shown' "$state" || fail "S did not reveal the solution"
+  sleep 0.5
+  shot windows-installer-solution.png
+fi
+xdotool key --window "$player" Escape
+wait_for 10 bash -c "! xdotool search --name '^Corvella - rebus\$' >/dev/null" || fail "Esc did not close the player"
+xdotool windowraise "$launcher"
+xdotool mousemove --window "$launcher" 472 235 click 1  # ESCI
+wait_for 10 bash -c "! xdotool search --name '^Corvella 1\\.0' >/dev/null" || fail "the launcher did not close"
+
+# Silent uninstall: it returns at once and removes the files afterwards.
+timeout 60 /usr/lib/wine/wine64 "$install/uninstall.exe" /S || fail "the silent uninstall failed ($?)"
+wait_for 60 test ! -e "$install/uninstall.exe" || fail "the uninstaller left itself behind"
+wait_for 10 test ! -e "$programs/Corvella.lnk" || fail "the shortcut is still there"
+left=$(cd "$install" && find . -mindepth 1 | sort | paste -sd' ')
+[ "$left" = "./corvella ./corvella/morlavin_0900.lim" ] || fail "after uninstalling, left: $left"
+cmp -s "$user_puzzle" "$install/corvella/morlavin_0900.lim" || fail "the user's puzzle was changed"
+wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstall entry is still there"
+echo "windows installer: all checks passed; screenshots in $shots"
