@@ -70,18 +70,18 @@ TEST(DeclaredSize, EveryCutOfAHeaderIsSafe) {
 }
 
 TEST(Solution, FromEveryKindOfTextChunkAndTheJpegComment) {
-  EXPECT_EQ(ReadSolution(Fixture("solution.png")), L"PERCH\u00C8 & <b>NO</b>");  // tEXt, Latin-1
-  EXPECT_EQ(ReadSolution(Fixture("solution.jpg")), L"CITT\u00C0");               // COM, UTF-8
-  EXPECT_EQ(ReadSolution(Fixture("solution-long.png")),                          // zTXt
+  EXPECT_EQ(ReadSolution(Fixture("win-solution.png")), L"PERCH\u00C8 & <b>NO</b>");  // tEXt, Latin-1
+  EXPECT_EQ(ReadSolution(Fixture("win-solution.jpg")), L"CITT\u00C0");               // COM, UTF-8
+  EXPECT_EQ(ReadSolution(Fixture("win-solution-long.png")),                          // zTXt
             L"PALLA + CANE + STRO = PALLACANESTRO, UNA SOLUZIONE LUNGA PI\u00D9 DI QUARANTA CARATTERI");
-  EXPECT_EQ(ReadSolution(Fixture("solution-utf8.png")),  // compressed iTXt, UTF-8
+  EXPECT_EQ(ReadSolution(Fixture("win-solution-utf8.png")),  // compressed iTXt, UTF-8
             L"CANE = CANE, CON UN SEGNO CHE IL LATIN-1 NON HA: \u20AC E ANCORA TESTO");
   EXPECT_EQ(ReadSolution(Corpus("good.png")), L"");
   EXPECT_EQ(ReadSolution(Corpus("random.bin")), L"");
 }
 
 TEST(Solution, CutOffCompressedTextGivesNothingRatherThanGarbage) {
-  const std::string whole = Fixture("solution-long.png");
+  const std::string whole = Fixture("win-solution-long.png");
   const std::size_t chunk = whole.find("zTXt");
   ASSERT_NE(chunk, std::string::npos);
   for (std::size_t cut = chunk + 4; cut < chunk + 90; ++cut) {

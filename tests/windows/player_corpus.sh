@@ -59,10 +59,12 @@ declare -A expected=(
   [huge-frame.gif]="message $too_large"
   [huge-declared.tiff]="message $too_large"
   [height-from-dnl.jpg]="message $not_picture"
-  [solution.png]="picture 80x40|solution hidden|solution text PERCHÈ & <b>NO</b>"
-  [solution.jpg]="picture 120x90|solution hidden|solution text CITTÀ"
-  [solution-long.png]="picture|solution hidden|solution text PALLA + CANE + STRO = PALLACANESTRO, UNA SOLUZIONE LUNGA PIÙ DI QUARANTA CARATTERI"
-  [solution-utf8.png]="picture|solution hidden|solution text CANE = CANE, CON UN SEGNO CHE IL LATIN-1 NON HA: € E ANCORA TESTO"
+  [win-solution.png]="picture 80x40|solution hidden|solution text PERCHÈ & <b>NO</b>"
+  [win-solution.jpg]="picture 120x90|solution hidden|solution text CITTÀ"
+  [solution.png]="picture 80x40|solution hidden|solution text NAVE + TTA = NAVETTA"
+  [solution.jpg]="picture 120x90|solution hidden|solution text NAVE + TTA = NAVETTA"
+  [win-solution-long.png]="picture|solution hidden|solution text PALLA + CANE + STRO = PALLACANESTRO, UNA SOLUZIONE LUNGA PIÙ DI QUARANTA CARATTERI"
+  [win-solution-utf8.png]="picture|solution hidden|solution text CANE = CANE, CON UN SEGNO CHE IL LATIN-1 NON HA: € E ANCORA TESTO"
   [<folder>]="message $folder"
   [<missing>]="message $missing"
   [<oversized>]="message $file_too_large"
@@ -144,7 +146,7 @@ run_case() {  # run_case NAME SOURCE CASE_NUMBER [VARIABLE=VALUE...]
 }
 
 n=0
-for file in "$corpus"/* "$fixtures"/solution*; do
+for file in "$corpus"/* "$fixtures"/win-solution*; do
   n=$((n + 1))
   run_case "$(basename "$file")" "$file" "$n"
 done
