@@ -3,10 +3,11 @@
 # started through its command and driven through a real X server with a window
 # manager, first with a recording stand-in player, then with the real one.
 # Screenshots are kept in the folder given as the second argument.
-# Usage: end_to_end.sh BUILD_DIR SCREENSHOT_DIR   (exit 77: tools missing)
+# Usage: end_to_end.sh BUILD_DIR SCREENSHOT_DIR RECORDING_PLAYER   (exit 77: tools missing)
 set -euo pipefail
 build=$(readlink -f "$1")
 shots=$2
+recorder=$(readlink -f "$3")
 for tool in Xvfb xdotool import openbox; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
@@ -34,23 +35,9 @@ prefix="$work/Rebus già installati"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 install="$prefix/lib/corvella"
 cp "$install/morlavin.exe" "$work/real-player"
-cat >"$install/morlavin.exe" <<'SCRIPT'
-#!/bin/sh
-dir=$(dirname "$(readlink -f "$0")")
-{ echo "arguments $#"; cat "$dir/dalvisk.lim"; } > "$dir/.record.$$"
-mv "$dir/.record.$$" "$dir/started.$$"
-SCRIPT
-chmod 755 "$install/morlavin.exe"
+cp "$recorder" "$install/morlavin.exe"
 
-wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
-  local until=$((SECONDS + $1)); shift
-  until "$@"; do [ $SECONDS -lt $until ] || return 1; sleep 0.1; done
-}
-one_record() { compgen -G "$install/started.*" >/dev/null; }
-take_record() {  # prints the record the stand-in wrote, and removes it
-  wait_for 10 one_record || fail "the player was not started"
-  local f; f=$(compgen -G "$install/started.*" | head -n 1); cat "$f"; rm -f "$f"
-}
+source "$(dirname "$0")/e2e_records.sh"
 click() {  # click WINDOW X Y: a real pointer click at client coordinates
   timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowraise "$1"
   xdotool mousemove --window "$1" "$2" "$3" click 1

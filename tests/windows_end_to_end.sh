@@ -3,7 +3,7 @@
 # folder name with blanks, 14 test puzzles, a recording stand-in player) run
 # under Wine on an X server of its own with a window manager, and pressed
 # through that X server as a user would. Texts are read from the window by
-# win_inspect.exe in the same Wine session; screenshots are kept.
+# win_window_texts.exe in the same Wine session; screenshots are kept.
 # Usage: windows_end_to_end.sh BUILD_DIR SCREENSHOT_DIR RECORDING_PLAYER WIN_INSPECT
 # (exit 77: tools missing)
 set -euo pipefail
@@ -41,18 +41,7 @@ cp "$build/bundle/corvella.exe" "$install/corvella.exe"
 cp "$recorder" "$install/morlavin.exe"
 windows_install="Z:${install//\//\\}"
 
-wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
-  local until=$((SECONDS + $1)); shift
-  until "$@"; do [ $SECONDS -lt $until ] || return 1; sleep 0.1; done
-}
-one_record() { compgen -G "$install/started.*" >/dev/null; }
-take_record() {  # prints the record the stand-in wrote, and removes it
-  wait_for 15 one_record || fail "the player was not started"
-  sleep 0.5  # a second start would show by now
-  local records=("$install"/started.*)
-  [ ${#records[@]} -eq 1 ] || fail "the player was started ${#records[@]} times for one press"
-  cat "${records[0]}"; rm -f "${records[0]}"
-}
+source "$(dirname "$0")/e2e_records.sh"
 texts() { wine "$inspect" "$1" "${2:-10}" | tr -d "\r"; }
 control() {  # control CLASS X,Y: the text of the control at that place
   texts "$caption" | awk -F'\t' -v kind="$1" -v at="$2" '$1 == kind && index($2, at ",") == 1 { print $3 }'

@@ -2,7 +2,7 @@
 // a top-level window with the given caption and prints one line per child
 // control, in the order Tab visits them: class, position and size within the
 // window's client area, and text (UTF-8). Exit 1 when no such window appears.
-//   win_inspect.exe CAPTION [SECONDS]
+//   win_window_texts.exe CAPTION [SECONDS]
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif

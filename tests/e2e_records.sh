@@ -1,0 +1,16 @@
+# Sourced by the end-to-end tests: waiting on a condition, and the records the
+# recording stand-in player (tests/recording_player.cpp) writes beside itself.
+# Needs $install, the folder the stand-in is installed in, and a fail function.
+
+wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
+  local until=$((SECONDS + $1)); shift
+  until "$@"; do [ $SECONDS -lt $until ] || return 1; sleep 0.1; done
+}
+one_record() { compgen -G "$install/started.*" >/dev/null; }
+take_record() {  # take_record [SECONDS]: prints the one record of a press, and removes it
+  wait_for "${1:-15}" one_record || fail "the player was not started"
+  sleep 0.5  # a second start would show by now
+  local records=("$install"/started.*)
+  [ ${#records[@]} -eq 1 ] || fail "the player was started ${#records[@]} times for one press"
+  cat "${records[0]}"; rm -f "${records[0]}"
+}
