@@ -21,7 +21,8 @@ std::filesystem::path ExecutablePath();
 
 // Calls `visit` with the name of each regular file, or link to one, in the
 // folder; other entries are passed over. Returns false when the folder cannot
-// be listed. Names are UTF-8.
+// be listed. Names are UTF-8; where the file system ignores letter case
+// (Windows) they come in lower case, as the launcher spells its own names.
 bool ForEachRegularFile(const std::filesystem::path& folder,
                         const std::function<void(std::string_view name)>& visit);
 
