@@ -32,14 +32,13 @@ fail() { echo "FAIL: $*"; shot windows-failure.png; exit 1; }
 
 # The Wine prefix is one for windows, booted with this display.
 wine_x_session_start "$work" "$build/wine-prefix-gui" || fail "no X server or Wine session"
-wine() { /usr/lib/wine/wine64 "$@"; }
 
 install="$work/Rebus già installati"
 mkdir -p "$install/corvella"
 for n in $(seq 1 14); do printf 'puzzle %04d\n' "$n" >"$install/corvella/$(printf 'morlavin_%04d.lim' "$n")"; done
 cp "$build/bundle/corvella.exe" "$install/corvella.exe"
 cp "$recorder" "$install/morlavin.exe"
-windows_install="Z:${install//\//\\}"
+windows_install=$(winpath "$install")
 
 source "$(dirname "$0")/e2e_records.sh"
 texts() { wine "$inspect" "$1" "${2:-10}" | tr -d "\r"; }

@@ -4,8 +4,17 @@
 # ever after), kept in the build tree so that later runs only start it.
 #   wine_x_session_start WORKDIR PREFIX    exports DISPLAY, WINEPREFIX
 #   wine_x_session_stop
+#   wine ARGS...       runs 64-bit Wine in that session
+#   winpath PATH       the Windows path of a Linux path, on Wine's drive Z:
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 wine_x_session_tools=$(readlink -f "$(dirname "${BASH_SOURCE[0]}")/../cmake")
+
+wine() { /usr/lib/wine/wine64 "$@"; }
+winpath() {
+  local path
+  path=$(readlink -m "$1")
+  printf 'Z:%s' "${path//\//\\}"
+}
 
 wine_x_session_start() {
   x_session_start "$1" --wm || return 1

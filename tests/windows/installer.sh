@@ -15,12 +15,6 @@ for tool in Xvfb openbox xprop xdotool import /usr/lib/wine/wine64; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 source "$here/../wine_x_session.sh"
-wine() { /usr/lib/wine/wine64 "$@"; }
-winpath() {  # the Windows path of a Linux path, on Wine's drive Z:
-  local path
-  path=$(readlink -m "$1")
-  printf 'Z:%s' "${path//\//\\}"
-}
 shot() { import -window root "$shots/$1" 2>/dev/null || true; }
 fail() { echo "FAIL: $*"; shot windows-installer-failure.png; exit 1; }
 wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds

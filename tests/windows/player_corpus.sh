@@ -12,12 +12,6 @@ player=$(readlink -f "$1") corpus=$(readlink -f "$2") fixtures=$(readlink -f "$3
 prefix=$(readlink -m "$5")
 here=$(dirname "$(readlink -f "$0")")
 source "$here/../wine_x_session.sh"
-wine_run() { /usr/lib/wine/wine64 "$@"; }
-winpath() {  # the Windows path of a Linux path, on Wine's drive Z:
-  local path
-  path=$(readlink -m "$1")
-  printf 'Z:%s' "${path//\//\\}"
-}
 
 deadline=60             # seconds a file may take before the player counts as hung
 memory_cap_kib=1572864  # the player and its decoding child together (1.5 GiB)
@@ -167,13 +161,13 @@ mkdir -p "$dir"
 cp "$player" "$dir/morlavin.exe"
 cp "$corpus/good.png" "$dir/dalvisk.lim"
 cp "$corpus/good.jpg" "$dir/next.lim"
-CORVELLA_PLAYER_STATE=$(winpath "$dir/state.txt") wine_run "$dir/morlavin.exe" &
+CORVELLA_PLAYER_STATE=$(winpath "$dir/state.txt") wine "$dir/morlavin.exe" &
 pid=$!
 until=$((SECONDS + deadline))
 until [ -s "$dir/state.txt" ] || ! kill -0 "$pid" 2>/dev/null || [ $SECONDS -gt $until ]; do
   sleep 0.1
 done
-if wine_run cmd /c copy /y "$(winpath "$dir/next.lim")" "$(winpath "$dir/dalvisk.lim")" >/dev/null 2>&1 &&
+if wine cmd /c copy /y "$(winpath "$dir/next.lim")" "$(winpath "$dir/dalvisk.lim")" >/dev/null 2>&1 &&
    cmp -s "$dir/next.lim" "$dir/dalvisk.lim"; then
   echo "ok   working file replaced while the player shows it"
 else
