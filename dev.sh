@@ -21,10 +21,11 @@ test_packages=(xvfb xdotool x11-utils imagemagick openbox desktop-file-utils app
 bench_packages=(xvfb libx11-dev libxtst-dev feh gpicview dbus)
 # The Windows leg: mingw-w64 cross compilers (posix threads), Wine to run the
 # tests, and an X server, window manager and screenshots for the window's test;
-# NSIS for the installer, and Qt with its SVG module for the build machine's
+# zlib built for mingw (the player's core inflates PNG text with it); NSIS for
+# the installer, and Qt with its SVG module for the build machine's
 # program that draws the puzzles as PNG.
 windows_packages=(cmake make libgtest-dev g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64
-                  fonts-liberation xvfb xdotool x11-utils imagemagick openbox nsis
+                  libz-mingw-w64-dev fonts-liberation xvfb xdotool x11-utils imagemagick openbox nsis
                   g++ qt6-base-dev qt6-svg-dev libgl-dev qt6-qpa-plugins)
 
 install_missing() {

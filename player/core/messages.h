@@ -1,0 +1,41 @@
+// Every text the player shows, in Italian, once for both players. UTF-8;
+// "%1" stands for the working file's path where a text names it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace morlavin {
+
+enum class Message {
+  kMissingFile,        // no file, or one that cannot be opened
+  kFolderInPlace,      // a folder where the file should be
+  kEmptyFile,
+  kFileTooLarge,       // above kMaxPuzzleBytes
+  kNotAPicture,        // nothing a decoder reads, or a damaged picture
+  kPictureTooLarge,    // above kMaxDecodedPixels, declared or decoded
+  kTooSlow,            // the decode child missed its deadline
+  kInterrupted,        // the decode child died
+  kMalformedAnswer,    // the decode child answered something that does not add up
+  kCannotStartReading  // no decode child could be started
+};
+
+// The message's text, with `path` in place of "%1".
+std::string Text(Message message, std::string_view path = {});
+
+// What the window shows besides pictures and messages.
+inline constexpr char kWindowTitle[] = "Corvella - rebus";
+inline constexpr char kLoading[] = "Caricamento del rebus…";
+inline constexpr char kPressEscape[] = "Premere Esc per chiudere.";
+inline constexpr char kShowSolution[] = "Mostra la soluzione";
+inline constexpr char kHideSolution[] = "Nascondi la soluzione";
+// Solving: the answer field, its check and the hint.
+inline constexpr char kAnswerField[] = "La tua risposta";
+inline constexpr char kCheck[] = "Verifica";
+inline constexpr char kHint[] = "Un aiuto";
+inline constexpr char kRight[] = "Esatto!";
+inline constexpr char kWrong[] = "Non è la risposta giusta: riprova.";
+// "La soluzione ha N lettere."
+std::string LetterCountText(std::size_t letters);
+
+}  // namespace morlavin
