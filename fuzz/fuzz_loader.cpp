@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "answer.h"
+#include "bounds.h"
+#include "confinement.h"
 #include "loader.h"
-#include "sandbox.h"
 
 namespace {
 const QSize kScreen(1280, 800);
@@ -26,12 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   const LoadedPuzzle puzzle = DecodePuzzle(bytes, kScreen);
   if (puzzle.image.isNull() == puzzle.message.isEmpty()) std::abort();  // exactly one of them
-  if (puzzle.solution.size() > kMaxSolutionChars) std::abort();
+  if (std::size_t(puzzle.solution.size()) > morlavin::kMaxSolutionChars) std::abort();
   const QByteArray answer = EncodeAnswer(puzzle);
-  AnswerReader reader(kScreen);
-  if (reader.Feed(answer.constData(), answer.size()) != AnswerReader::State::kDone) std::abort();
-  const LoadedPuzzle back = reader.Take();
-  if (back.image != puzzle.image || back.message != puzzle.message || back.solution != puzzle.solution)
+  const auto back = ReadPuzzleAnswer(std::string_view(answer.constData(), std::size_t(answer.size())), kScreen);
+  if (!back) std::abort();
+  if (back->image != puzzle.image || back->message != puzzle.message || back->solution != puzzle.solution)
     std::abort();
   return 0;
 }

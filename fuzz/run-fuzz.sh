@@ -14,6 +14,7 @@ mkdir -p "$corpus"
 puzzles=${BUILD_DIR:-$here/../build}/bundle/corvella
 [ -d "$puzzles" ] || echo "no composed puzzles in $puzzles: seeding with the test corpus only" >&2
 cp -n "$here/../tests/corpus/"* "$corpus/"
+rm -f "$corpus/expected.tsv"
 [ -d "$puzzles" ] && cp -n "$puzzles"/morlavin_*.lim "$corpus/"
 # Files slow by design, which the decode child's time limits end, would only
 # stop the run at its first input.

@@ -205,18 +205,18 @@ TEST(Solution, FromEveryKindOfTextChunkAndTheJpegComment) {
 }
 
 TEST(Solution, ACompressedTextIsInflatedNoFurtherThanTheLimit) {
-  // 1 GiB of text in about a megabyte: read, it would take the child's
-  // memory; the inflate stops after kMaxSolutionBytes + 1 bytes.
+  // 64 MiB of text in 64 KiB (a file ten times larger holds a gigabyte):
+  // the inflate stops after kMaxSolutionBytes + 1 bytes.
   z_stream stream{};
   ASSERT_EQ(deflateInit(&stream, 9), Z_OK);
-  std::string packed(2 * 1024 * 1024, '\0');
+  std::string packed(1024 * 1024, '\0');
   const std::string block(1024 * 1024, 'A');
   stream.next_out = reinterpret_cast<Bytef*>(packed.data());
   stream.avail_out = uInt(packed.size());
-  for (int i = 0; i < 1024; ++i) {
+  for (int i = 0; i < 64; ++i) {
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.data()));
     stream.avail_in = uInt(block.size());
-    ASSERT_EQ(deflate(&stream, i == 1023 ? Z_FINISH : Z_NO_FLUSH), i == 1023 ? Z_STREAM_END : Z_OK);
+    ASSERT_EQ(deflate(&stream, i == 63 ? Z_FINISH : Z_NO_FLUSH), i == 63 ? Z_STREAM_END : Z_OK);
   }
   packed.resize(packed.size() - stream.avail_out);
   deflateEnd(&stream);

@@ -25,15 +25,34 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <QLabel>
+#include <QLineEdit>
+
 #include "PlayerWindow.h"
-#include "sandbox.h"
-#include "answer.h"
+#include "bounds.h"
+#include "confinement.h"
 #include "loader.h"
+#include "messages.h"
+#include "puzzle_file.h"
 #include "support.h"
+
+using morlavin::kMaxSolutionChars;
 
 namespace {
 
 const QSize kScreen(1280, 800);
+
+// What the player does with the file at `path`, in this process: the file
+// checks, then the decode.
+LoadedPuzzle LoadPuzzle(const QString& path, QSize screen) {
+  PuzzleFile file = OpenPuzzle(path.toStdString());
+  if (!file.message.empty()) return Refused(file.message);
+  std::string bytes;
+  const bool read = ReadWholeFile(file.fd, &bytes);
+  CloseFile(file.fd);
+  if (!read) return Refused(morlavin::Text(morlavin::Message::kNotAPicture));
+  return DecodePuzzle(QByteArray::fromStdString(bytes), screen);
+}
 
 QString Corpus(const char* name) { return QString(CORVELLA_CORPUS "/") + name; }
 
@@ -80,7 +99,7 @@ TEST(PlayerLoad, HostileOrBrokenFilesGiveAMessage) {
       {Corpus("truncated.jpg"), "danneggiato"},
       {Corpus("huge-header.png"), "troppo grande"},
       {Corpus("huge-header.jpg"), "troppo grande"},
-      {Corpus("huge-progressive.jpg"), "troppo grande"},  // would buffer every coefficient
+      {Corpus("huge-progressive.jpg"), "danneggiato"},  // cut off before its end marker
       {Corpus("random.bin"), "immagine leggibile"},
       {Corpus("entity-expansion.svg"), "danneggiato"},
       {QString::fromStdString((dir.path() / "dalvisk.lim").string()), "cartella"},
@@ -200,42 +219,42 @@ bool Ended(pid_t pid) {
 }
 
 // One start of the real player, as the launcher starts it (no arguments), on
-// a copy of the file as its working file; it prints what it shows.
+// a copy of the file as its working file; it writes what it shows into a
+// state file (the players' test hook).
 struct PlayerRun {
   std::string name;
   std::unique_ptr<TempDir> dir;
   pid_t pid = -1;
-  int out = -1;
-  std::string output;
-  std::string shown;  // the first state after "loading"
+  std::string shown;     // the first state after "loading"
+  std::string solution;  // the solution's text that came with a picture
+  bool ended = false;    // the player ended by itself
   double ms = 0;
   long peakKb = 0;
   std::vector<pid_t> children;
   std::chrono::steady_clock::time_point start;
 
-  void Start(const std::string& file, const QByteArray* bytes) {
+  fs::path State() const { return dir->path() / "state.txt"; }
+  void Start(const std::string& file, const QByteArray* bytes, const char* fault = nullptr) {
     dir = std::make_unique<TempDir>("corvella-player");
     const fs::path player = dir->path() / "morlavin.exe", working = dir->path() / "dalvisk.lim";
     fs::copy_file(CORVELLA_PLAYER, player);
     if (file == "<folder>") fs::create_directory(working);
+    else if (file == "<oversized>") fs::resize_file((WriteFile(working, ""), working), morlavin::kMaxPuzzleBytes + 1);
     else if (bytes) WriteFile(working, bytes->toStdString());
     else if (file != "<missing>") fs::copy_file(file, working);
-    int pipe[2];
-    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
     start = std::chrono::steady_clock::now();
     pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      ::dup2(pipe[1], 1);
       const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
       ::dup2(null, 2);
       ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-      ::setenv("MORLAVIN_REPORT_STATE", "1", 1);
+      ::setenv(morlavin::kStateVariable, State().c_str(), 1);
+      if (fault) ::setenv(morlavin::kDecoderFaultVariable, fault, 1);
       ::execl(player.c_str(), player.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    ::close(pipe[1]);
-    out = pipe[0];
   }
   void Sample() {
     long kb = RssKb(pid);
@@ -245,21 +264,60 @@ struct PlayerRun {
     }
     peakKb = std::max(peakKb, kb);
   }
-  // Reads what has come; true once the player shows something other than loading.
+  // True once the player shows something other than loading, or has ended.
   bool Read() {
-    char buffer[4096];
-    const ssize_t n = ::read(out, buffer, sizeof buffer);
-    if (n > 0) output.append(buffer, std::size_t(n));
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);)
-      if (line != "loading" && !line.empty()) {
-        shown = line;
-        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        return true;
-      }
-    return n == 0;  // the player ended without showing anything
+    const std::string text = ReadFile(State());
+    std::istringstream lines(text == "<missing>" ? std::string() : text);  // nothing written yet
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("solution-text ")) solution = line.substr(14);
+      if (line == "loading" || line.empty() || !shown.empty()) continue;
+      shown = line;
+      ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    if (!shown.empty()) return true;
+    int status = 0;
+    ended = ::waitpid(pid, &status, WNOHANG) == pid;
+    return ended;
   }
 };
+
+// The expected outcomes of tests/corpus/expected.tsv, for this system.
+struct Expected {
+  std::string outcome;   // "picture", "picture WxH", "message TEXT", "message *" or "*"
+  std::string solution;  // "" for none
+};
+std::map<std::string, Expected> ExpectedOutcomes() {
+  const std::map<std::string, morlavin::Message> keys = {
+      {"empty", morlavin::Message::kEmptyFile},          {"missing", morlavin::Message::kMissingFile},
+      {"folder", morlavin::Message::kFolderInPlace},     {"file-too-large", morlavin::Message::kFileTooLarge},
+      {"not-a-picture", morlavin::Message::kNotAPicture}, {"picture-too-large", morlavin::Message::kPictureTooLarge},
+      {"too-slow", morlavin::Message::kTooSlow},         {"interrupted", morlavin::Message::kInterrupted},
+      {"cannot-start", morlavin::Message::kCannotStartReading}};
+  std::map<std::string, Expected> expected;
+  std::istringstream table(ReadFile(fs::path(CORVELLA_CORPUS) / "expected.tsv"));
+  for (std::string line; std::getline(table, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+    if (fields.size() < 3) continue;
+    std::string outcome = fields[1];
+    if (outcome.starts_with("message ") && keys.contains(outcome.substr(8)))
+      outcome = "message " + morlavin::Text(keys.at(outcome.substr(8)), "%s");
+    expected[fields[0]] = {outcome, fields[2] == "-" ? "" : fields[2]};
+  }
+  return expected;
+}
+
+bool Matches(const std::string& shown, const std::string& outcome, const fs::path& working) {
+  if (outcome == "*") return true;
+  if (outcome == "picture") return shown.starts_with("picture ");
+  if (outcome == "message *") return shown.starts_with("message ");
+  std::string want = outcome;
+  if (const auto at = want.find("%s"); at != std::string::npos) want.replace(at, 2, working.string());
+  if (want.starts_with("picture ")) return shown.starts_with(want + " ");
+  return shown == want;
+}
 
 }  // namespace
 
@@ -268,69 +326,75 @@ struct PlayerRun {
 // running, its decode child gone, the tree's memory bounded.
 TEST(PlayerProgram, EveryHostileFileEndsInAMessageOrThePicture) {
   TempDir generatedDir;
-  std::vector<std::pair<std::string, QByteArray>> files;
-  for (const auto& entry : fs::directory_iterator(CORVELLA_CORPUS)) files.push_back({entry.path().string(), {}});
-  for (auto& [name, bytes] : GeneratedHostileFiles(generatedDir.path())) files.push_back({name, bytes});
-  files.push_back({"<folder>", {}});
-  files.push_back({"<missing>", {}});
-  // What some of them must give; the rest may give either, depending on how
-  // fast this machine is (a 10 MB description, 10,000 repeated scans).
-  const std::map<std::string, std::string> expected = {
-      {"good.png", "picture"}, {"good.jpg", "picture"}, {"good.svg", "picture"},
-      {"solution.svg", "picture"}, {"solution.png", "picture"}, {"solution.jpg", "picture"},
-      {"progressive.jpg", "picture"}, {"self-reference.svg", "picture"},
-      {"generated-motion-photo.jpg", "picture"},
-      {"empty.lim", "message"}, {"truncated.jpg", "message"}, {"random.bin", "message"},
-      {"slow-polyline.svg", "message"},
-      {"generated-fifo.svg", "message"}, {"<folder>", "message"}, {"<missing>", "message"},
+  struct File {
+    std::string name;
+    QByteArray bytes;
+    const char* fault = nullptr;
   };
-  const auto deadline = std::chrono::milliseconds(kChildDeadlineMs + 3000);
-  const std::size_t together = 4;  // at once, on two cores, each waiting on its own output
+  std::vector<File> files;
+  for (const auto& entry : fs::directory_iterator(CORVELLA_CORPUS))
+    if (entry.path().filename() != "expected.tsv") files.push_back({entry.path().string(), {}});
+  for (auto& [name, bytes] : GeneratedHostileFiles(generatedDir.path())) files.push_back({name, bytes});
+  for (const char* made : {"<folder>", "<missing>", "<oversized>"}) files.push_back({made, {}});
+  const std::string good = (fs::path(CORVELLA_CORPUS) / "good.png").string();
+  files.push_back({"<decoder crashes>", CorpusBytes("good.png"), "crash"});
+  files.push_back({"<decoder hangs>", CorpusBytes("good.png"), "hang"});
+  files.push_back({"<no decode child>", CorpusBytes("good.png"), "nostart"});
+  // The table both players run; the generated files may give either,
+  // depending on how fast this machine is (a 10 MB description, 10,000
+  // repeated scans), but for the motion photo and the FIFO.
+  std::map<std::string, Expected> expected = ExpectedOutcomes();
+  expected["generated-motion-photo.jpg"] = {"picture 120x90", ""};
+  expected["generated-fifo.svg"] = {"message *", ""};
+  const auto deadline = std::chrono::milliseconds(morlavin::kDecodeDeadlineMs + 3000);
+  const std::size_t together = 4;  // at once, on two cores
   std::vector<std::unique_ptr<PlayerRun>> running, done;
-  std::size_t next = 0;
+  std::size_t next = 0, checked = 0;
   while (next < files.size() || !running.empty()) {
     while (next < files.size() && running.size() < together) {
       auto run = std::make_unique<PlayerRun>();
-      const auto& [file, bytes] = files[next++];
-      run->name = fs::path(file).filename().string();
-      if (run->name.empty()) run->name = file;
-      run->Start(file, bytes.isEmpty() ? nullptr : &bytes);
+      const File& file = files[next++];
+      run->name = fs::path(file.name).filename().string();
+      if (run->name.empty() || file.name.starts_with("<")) run->name = file.name;
+      run->Start(file.name, file.bytes.isEmpty() ? nullptr : &file.bytes, file.fault);
       running.push_back(std::move(run));
     }
-    std::vector<pollfd> fds;
-    for (auto& run : running) fds.push_back({run->out, POLLIN, 0});
-    ::poll(fds.data(), fds.size(), 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
     for (std::size_t i = 0; i < running.size();) {
       PlayerRun& run = *running[i];
       run.Sample();
       const bool late = std::chrono::steady_clock::now() - run.start > deadline;
-      if (!((fds[i].revents && run.Read()) || late)) {
+      if (!(run.Read() || late)) {
         ++i;
         continue;
       }
       SCOPED_TRACE(run.name);
-      EXPECT_FALSE(run.shown.empty()) << "nothing shown in time; output: " << run.output;
-      int status = 0;
-      EXPECT_EQ(::waitpid(run.pid, &status, WNOHANG), 0) << "the player ended, status " << status;
+      EXPECT_FALSE(run.shown.empty()) << "nothing shown in time";
+      EXPECT_FALSE(run.ended) << "the player ended";
       // The child has done its work or was ended: only the window is left.
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      run.Read();  // the solution's line comes just after the picture's
       EXPECT_TRUE(Children(run.pid).empty()) << "a decode child is still running";
       ::kill(run.pid, SIGTERM);
       ::waitpid(run.pid, nullptr, 0);
-      ::close(run.out);
       for (pid_t child : run.children) EXPECT_TRUE(Ended(child)) << "child " << child << " outlived the player";
       EXPECT_LT(run.peakKb, 1200L * 1024) << "peak memory of the process tree";
       if (auto want = expected.find(run.name); want != expected.end()) {
-        EXPECT_EQ(run.shown.substr(0, want->second.size()), want->second) << run.shown;
+        ++checked;
+        EXPECT_TRUE(Matches(run.shown, want->second.outcome, run.dir->path() / "dalvisk.lim"))
+            << run.shown << "\nexpected: " << want->second.outcome;
+        if (run.shown.starts_with("picture ")) {
+          EXPECT_EQ(run.solution, want->second.solution);
+        }
       }
       if (run.shown.starts_with("message")) {
         EXPECT_TRUE(run.shown.find('<') == std::string::npos);
       }
       done.push_back(std::move(running[i]));
       running.erase(running.begin() + std::ptrdiff_t(i));
-      fds.erase(fds.begin() + std::ptrdiff_t(i));
     }
   }
+  EXPECT_EQ(checked, expected.size()) << "every row of the table ran";
   // The table for the record: file, outcome, time to it, peak memory of the tree.
   for (const auto& run : done)
     std::printf("| %s | %s | %.0f ms | %ld MiB |\n", run->name.c_str(), run->shown.substr(0, 60).c_str(), run->ms,
@@ -349,7 +413,6 @@ TEST(PlayerProgram, NoDecodeChildOutlivesThePlayer) {
   ASSERT_FALSE(run.children.empty());
   ::kill(run.pid, SIGKILL);
   ::waitpid(run.pid, nullptr, 0);
-  ::close(run.out);
   const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   while (!Ended(run.children[0]) && std::chrono::steady_clock::now() < gone)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -387,7 +450,7 @@ TEST(PlayerLoad, SolutionsComeFromEachFormatsDescription) {
       {CorpusBytes("solution.jpg"), QString::fromUtf8(kSolution)},
       {CorpusBytes("description-markup.svg"), QStringLiteral("<b>NAVE</b> = <i>NAVETTA</i>")},  // as it stands
       {SvgWithDescription("  NAVE + TTA =\n NAVETTA "), QStringLiteral("NAVE + TTA =\n NAVETTA")},
-      {SvgWithDescription(QByteArray(kMaxSolutionChars, 'A')), QString(kMaxSolutionChars, 'A')},
+      {SvgWithDescription(QByteArray(kMaxSolutionChars, 'A')), QString(int(kMaxSolutionChars), 'A')},
       {SvgWithDescription(QByteArray(kMaxSolutionChars + 1, 'A')), {}},
       {SvgWithDescription(QByteArray(10 * 1024 * 1024, 'A')), {}},
       {CorpusBytes("good.png"), {}},
@@ -406,16 +469,8 @@ TEST(PlayerLoad, SolutionsComeFromEachFormatsDescription) {
   EXPECT_EQ(SvgDescription("<svg xmlns=\"http://www.w3.org/2000/svg\"><desc>x</desc></svg>"), QString());
 }
 
-TEST(PlayerLoad, AJpegIsWholeWhenItsSegmentsReachTheEndMarker) {
-  const QByteArray good = CorpusBytes("good.jpg"), progressive = CorpusBytes("progressive.jpg");
-  EXPECT_TRUE(WalkJpeg(good).complete);
-  EXPECT_TRUE(WalkJpeg(progressive).complete);
-  EXPECT_TRUE(WalkJpeg(good + QByteArray(64 * 1024, '\0')).complete);  // a video after it
-  EXPECT_FALSE(WalkJpeg(good.left(good.size() - 2)).complete);
-  EXPECT_FALSE(WalkJpeg(progressive.left(progressive.size() / 2)).complete);
-  EXPECT_FALSE(WalkJpeg(good.left(20)).complete);
-  EXPECT_EQ(WalkJpeg(CorpusBytes("solution.jpg")).comment, QByteArray(kSolution));
-  const LoadedPuzzle motion = DecodePuzzle(good + QByteArray(64 * 1024, 'v'), kScreen);
+TEST(PlayerLoad, AJpegWithDataAfterItsEndIsShown) {
+  const LoadedPuzzle motion = DecodePuzzle(CorpusBytes("good.jpg") + QByteArray(64 * 1024, 'v'), kScreen);
   EXPECT_EQ(motion.image.size(), QSize(120, 90)) << motion.message.toStdString();
 }
 
@@ -426,45 +481,23 @@ TEST(PlayerLoad, WhatTheDecoderProducesIsBoundedToo) {
   EXPECT_FALSE(icon.message.isEmpty());
 }
 
-TEST(PlayerAnswer, OnlyAWholeWellFormedAnswerIsTaken) {
-  QImage image(40, 20, QImage::Format_RGB32);
-  image.fill(Qt::red);
-  const QByteArray picture = EncodeAnswer(LoadedPuzzle{image, QString(), QString::fromUtf8(kSolution)});
-  const QByteArray message = EncodeAnswer(LoadedPuzzle{QImage(), QStringLiteral("Il file del rebus è vuoto."), {}});
-  {
-    AnswerReader reader(kScreen);
-    // In pieces, as a pipe delivers it.
-    for (qsizetype at = 0; at < picture.size(); at += 1000)
-      reader.Feed(picture.constData() + at, qMin<qsizetype>(1000, picture.size() - at));
-    ASSERT_EQ(reader.Finish(), AnswerReader::State::kDone);
-    const LoadedPuzzle got = reader.Take();
-    EXPECT_EQ(got.image, image);
-    EXPECT_EQ(got.solution, QString::fromUtf8(kSolution));
-  }
-  const auto patched = [](QByteArray bytes, int at, quint32 value) {
-    std::memcpy(bytes.data() + at, &value, 4);
-    return bytes;
-  };
-  const struct {
-    const char* what;
-    QByteArray bytes;
-    QSize screen;
-  } malformed[] = {
-      {"cut short", picture.left(picture.size() - 1), kScreen},
-      {"bytes after the end", picture + "x", kScreen},
-      {"another magic", QByteArray("XRVA") + picture.mid(4), kScreen},
-      {"larger than the screen", picture, QSize(39, 800)},
-      {"a format the window does not draw", patched(picture, 24, QImage::Format_Indexed8), kScreen},
-      {"lines of the wrong length", patched(picture, 20, 4 * 40 + 4), kScreen},
-      {"a huge text", patched(message, 28, 0x7FFFFFFF), kScreen},
-      {"an unknown kind", patched(message, 8, 7), kScreen},
-      {"nothing", QByteArray(), kScreen},
-  };
-  for (const auto& c : malformed) {
-    AnswerReader reader(c.screen);
-    if (!c.bytes.isEmpty()) reader.Feed(c.bytes.constData(), c.bytes.size());
-    EXPECT_EQ(reader.Finish(), AnswerReader::State::kMalformed) << c.what;
-  }
+// The checks themselves are the core's (player_core_test.cpp); here, that a
+// picture, its solution and a message cross as they were.
+TEST(PlayerAnswer, APictureAndAMessageCrossWhole) {
+  QImage image(40, 20, QImage::Format_ARGB32_Premultiplied);
+  image.fill(QColor(255, 0, 0, 128));
+  const LoadedPuzzle sent{image, QString(), QString::fromUtf8(kSolution)};
+  const QByteArray picture = EncodeAnswer(sent);
+  const auto got = ReadPuzzleAnswer(std::string_view(picture.constData(), std::size_t(picture.size())), kScreen);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->image, image);
+  EXPECT_EQ(got->solution, sent.solution);
+  const QByteArray message = EncodeAnswer(Refused("Il file del rebus è vuoto."));
+  const auto said = ReadPuzzleAnswer(std::string_view(message.constData(), std::size_t(message.size())), kScreen);
+  ASSERT_TRUE(said);
+  EXPECT_TRUE(said->image.isNull());
+  EXPECT_EQ(said->message, QStringLiteral("Il file del rebus è vuoto."));
+  EXPECT_FALSE(ReadPuzzleAnswer(std::string_view(picture.constData(), std::size_t(picture.size())), QSize(39, 800)));
 }
 
 TEST(PlayerWindow, FitsThePictureCentredWithItsAspectKept) {
@@ -563,8 +596,14 @@ TEST(PlayerWindow, TheControlIsReachedByKeyboardAndOnlyWhenThereIsASolution) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   window.setFocus();
+  // The answer field, "Verifica", "Un aiuto", then the solution's control.
   QTest::keyClick(&window, Qt::Key_Tab);
-  ASSERT_TRUE(window.SolutionButton()->hasFocus());
+  ASSERT_TRUE(window.AnswerField()->hasFocus());
+  for (QWidget* next : {static_cast<QWidget*>(window.CheckButton()), static_cast<QWidget*>(window.HintButton()),
+                        static_cast<QWidget*>(window.SolutionButton())}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(next->hasFocus()) << next->accessibleName().toStdString();
+  }
   QTest::keyClick(window.SolutionButton(), Qt::Key_Space);
   EXPECT_TRUE(window.SolutionShown());
   EXPECT_EQ(window.SolutionButton()->accessibleName(), QStringLiteral("Nascondi la soluzione"));
@@ -573,4 +612,105 @@ TEST(PlayerWindow, TheControlIsReachedByKeyboardAndOnlyWhenThereIsASolution) {
   // Esc still closes, also with the control focused.
   QTest::keyClick(window.SolutionButton(), Qt::Key_Escape);
   EXPECT_FALSE(window.isVisible());
+}
+
+namespace {
+
+LoadedPuzzle WithDescription(const char* description) {
+  QImage image(80, 40, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  return LoadedPuzzle{image, QString(), QString::fromUtf8(description)};
+}
+
+void Type(QWidget* widget, const QString& text) {
+  for (QChar c : text) QTest::keyClick(widget, c.toLatin1() ? c.toLatin1() : 'x');
+}
+
+}  // namespace
+
+// Keyboard only, as a player at home: Enter, type, Enter, Esc, Esc closes.
+TEST(PlayerSolving, AnAnswerIsCheckedAndHintsComeALetterAtATime) {
+  TempDir dir;
+  const fs::path state = dir.path() / "state.txt";
+  ::setenv(morlavin::kStateVariable, state.c_str(), 1);
+  PlayerWindow window(WithDescription("NAVE + TTA = NAVETTA"));
+  ::unsetenv(morlavin::kStateVariable);
+  window.resize(1000, 600);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_NE(window.AnswerField(), nullptr);
+  EXPECT_EQ(window.AnswerField()->accessibleName(), QStringLiteral("La tua risposta"));
+  EXPECT_EQ(window.CheckButton()->accessibleName(), QStringLiteral("Verifica"));
+  EXPECT_EQ(window.HintButton()->accessibleName(), QStringLiteral("Un aiuto"));
+
+  window.setFocus();
+  QTest::keyClick(&window, Qt::Key_Return);
+  ASSERT_TRUE(window.AnswerField()->hasFocus());
+  QTest::keyClick(window.AnswerField(), Qt::Key_Return);  // nothing typed: nothing checked
+  EXPECT_FALSE(window.Result()->isVisible());
+  Type(window.AnswerField(), QStringLiteral("nave"));
+  QTest::keyClick(window.AnswerField(), Qt::Key_Return);
+  EXPECT_EQ(window.Result()->text(), QStringLiteral("Non è la risposta giusta: riprova. La soluzione ha 7 lettere."));
+  EXPECT_EQ(window.Result()->accessibleName(), window.Result()->text());
+  EXPECT_FALSE(window.SolutionShown());
+  window.AnswerField()->clear();
+  Type(window.AnswerField(), QStringLiteral("navette"));  // S and H are letters here too
+  QTest::keyClick(window.AnswerField(), Qt::Key_Return);
+  EXPECT_EQ(window.Result()->text(), QStringLiteral("Non è la risposta giusta: riprova."));
+  EXPECT_FALSE(window.SolutionShown());
+
+  // Esc leaves the field; H outside it gives a letter, the field keeps its text.
+  QTest::keyClick(window.AnswerField(), Qt::Key_Escape);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_FALSE(window.AnswerField()->hasFocus());
+  QTest::keyClick(&window, Qt::Key_H);
+  EXPECT_EQ(window.Result()->text(), QStringLiteral("N _ _ _ _ _ _"));
+  QTest::mouseClick(window.HintButton(), Qt::LeftButton);
+  EXPECT_EQ(window.Result()->text(), QStringLiteral("N A _ _ _ _ _"));
+  EXPECT_EQ(window.AnswerField()->text(), QStringLiteral("navette"));
+  EXPECT_FALSE(window.SolutionShown());
+
+  window.AnswerField()->setFocus();
+  window.AnswerField()->clear();
+  Type(window.AnswerField(), QStringLiteral(" Na Vetta"));
+  QTest::keyClick(window.AnswerField(), Qt::Key_Return);
+  EXPECT_EQ(window.Result()->text(), QStringLiteral("Esatto!"));
+  EXPECT_TRUE(window.SolutionShown());
+  QTest::keyClick(window.AnswerField(), Qt::Key_Escape);
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(ReadFile(state),
+            "loading\npicture 80x40 solution\nsolution-text NAVE + TTA = NAVETTA\nguess wrong\nguess wrong\n"
+            "hint 1\nhint 2\nguess right\nsolution shown\n");
+}
+
+TEST(PlayerSolving, TheLastHintGivesTheSolutionAway) {
+  PlayerWindow window(WithDescription("[ALI] = ALI"));
+  window.resize(1000, 600);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_NE(window.HintButton(), nullptr);
+  for (const char* pattern : {"A _ _", "A L _"}) {
+    window.GiveHint();
+    EXPECT_EQ(window.Result()->text(), QString::fromUtf8(pattern));
+    EXPECT_FALSE(window.SolutionShown());
+  }
+  window.GiveHint();
+  EXPECT_EQ(window.Result()->text(), QStringLiteral("A L I"));
+  EXPECT_TRUE(window.SolutionShown());
+}
+
+TEST(PlayerSolving, WithoutAnEqualsSignOnlyTheSolutionIsShown) {
+  for (const char* description : {"NAVETTA", "NAVE + TTA ="}) {
+    PlayerWindow window(WithDescription(description));
+    window.resize(1000, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_NE(window.SolutionButton(), nullptr) << description;
+    EXPECT_EQ(window.AnswerField(), nullptr) << description;
+    EXPECT_EQ(window.HintButton(), nullptr) << description;
+    QTest::keyClick(&window, Qt::Key_H);
+    QTest::keyClick(&window, Qt::Key_S);
+    EXPECT_TRUE(window.SolutionShown()) << description;
+  }
 }

@@ -7,20 +7,16 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
+#include "answer.h"
+#include "bounds.h"
 
-QString CannotShow(const QString& why) {
-  return QStringLiteral("Il rebus non si può mostrare: ") + why;
-}
-
-}  // namespace
+using morlavin::Message;
 
 DecodeClient::DecodeClient(DecodeChild child, QSize screen, QObject* parent)
-    : QObject(parent), child_(child), screen_(screen), reader_(screen) {
+    : QObject(parent), child_(child), screen_(screen) {
   deadline_.setSingleShot(true);
-  deadline_.setInterval(kChildDeadlineMs);
-  connect(&deadline_, &QTimer::timeout, this,
-          [this] { Fail(QStringLiteral("la sua lettura richiede troppo tempo.")); });
+  deadline_.setInterval(morlavin::kDecodeDeadlineMs);
+  connect(&deadline_, &QTimer::timeout, this, [this] { Fail(Message::kTooSlow); });
 }
 
 DecodeClient::~DecodeClient() { Stop(); }
@@ -28,7 +24,7 @@ DecodeClient::~DecodeClient() { Stop(); }
 void DecodeClient::Start() {
   if (child_.pid <= 0) {
     // Said once the event loop runs, when the window is there to show it.
-    QTimer::singleShot(0, this, [this] { Fail(QStringLiteral("non è stato possibile avviarne la lettura.")); });
+    QTimer::singleShot(0, this, [this] { Fail(Message::kCannotStartReading); });
     return;
   }
   notifier_ = new QSocketNotifier(child_.done, QSocketNotifier::Read, this);
@@ -52,29 +48,26 @@ void DecodeClient::OnReadable() {
   if (n < 0) return;  // EAGAIN: not yet
   if (n == 1 && done == 1) {
     // Whole, as the child says; the header must still add up.
-    const qint64 limit = 64 + 64 * 1024 + qint64(screen_.width()) * screen_.height() * 4;
-    auto state = AnswerReader::State::kMalformed;
-    UseAnswer(child_, limit, [&](const char* data, qint64 size) { state = reader_.Feed(data, size); });
-    if (state == AnswerReader::State::kDone) {
-      Succeed(reader_.Take());
-      return;
-    }
-    Fail(QStringLiteral("la sua lettura ha dato una risposta non valida."));
+    const std::uint64_t limit = sizeof(morlavin::AnswerHeader) + morlavin::kMaxAnswerText +
+                                std::uint64_t(screen_.width()) * std::uint64_t(screen_.height()) * 4;
+    std::optional<LoadedPuzzle> puzzle;
+    UseAnswer(child_, limit, [&](std::string_view answer) { puzzle = ReadPuzzleAnswer(answer, screen_); });
+    if (puzzle) Succeed(std::move(*puzzle));
+    else Fail(Message::kMalformedAnswer);
     return;
   }
   // The pipe ended with no answer: the child's own end says why.
-  QString why;
+  std::optional<Message> why;
   for (int i = 0; i < 100 && !ReapDecodeChild(child_, &why); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  if (why.isEmpty()) why = QStringLiteral("la sua lettura ha dato una risposta non valida.");
-  Fail(why);
+  Fail(why.value_or(Message::kMalformedAnswer));
 }
 
-void DecodeClient::Fail(const QString& why) {
+void DecodeClient::Fail(Message why) {
   if (finished_) return;
   finished_ = true;
   Stop();
-  emit Finished(LoadedPuzzle{QImage(), CannotShow(why), QString()});
+  emit Finished(Refused(morlavin::Text(why)));
 }
 
 void DecodeClient::Succeed(LoadedPuzzle puzzle) {

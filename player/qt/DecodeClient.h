@@ -8,9 +8,8 @@
 #include <QSize>
 #include <QTimer>
 
-#include "answer.h"
+#include "confinement.h"
 #include "loader.h"
-#include "sandbox.h"
 
 class QSocketNotifier;
 
@@ -31,12 +30,11 @@ class DecodeClient : public QObject {
 
  private:
   void OnReadable();
-  void Fail(const QString& why);
+  void Fail(morlavin::Message why);
   void Succeed(LoadedPuzzle puzzle);
 
   DecodeChild child_;
   QSize screen_;
-  AnswerReader reader_;
   QSocketNotifier* notifier_ = nullptr;
   QTimer deadline_;
   bool finished_ = false;

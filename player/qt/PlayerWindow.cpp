@@ -1,25 +1,43 @@
 // The player's window.
 #include "PlayerWindow.h"
 
+#include <QAccessible>
+#include <QFile>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
+#include <QVBoxLayout>
 
-#include <cstdio>
+#include "messages.h"
 
 namespace {
 
 const QColor kBackground(32, 32, 32);
 
-QString ShowLabel() { return QStringLiteral("Mostra la soluzione"); }
-QString HideLabel() { return QStringLiteral("Nascondi la soluzione"); }
+QString Ui(const char* text) { return QString::fromUtf8(text); }
+
+std::filesystem::path StateFile() {
+  const QByteArray file = qgetenv(morlavin::kStateVariable);
+  return file.isEmpty() ? std::filesystem::path() : std::filesystem::path(file.toStdString());
+}
+
+QPushButton* Button(const char* caption, QWidget* parent) {
+  auto* button = new QPushButton(Ui(caption), parent);
+  button->setAccessibleName(Ui(caption));
+  button->setFocusPolicy(Qt::StrongFocus);
+  button->setCursor(Qt::PointingHandCursor);
+  return button;
+}
 
 }  // namespace
 
-PlayerWindow::PlayerWindow(QWidget* parent) : QWidget(parent) {
-  setWindowTitle(QStringLiteral("Corvella - rebus"));
+PlayerWindow::PlayerWindow(QWidget* parent) : QWidget(parent), report_(StateFile()) {
+  setWindowTitle(Ui(morlavin::kWindowTitle));
   // Alt+F4 closes the window even where no window manager offers it.
   auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
   connect(close, &QShortcut::activated, this, &QWidget::close);
@@ -30,59 +48,114 @@ PlayerWindow::PlayerWindow(QWidget* parent) : QWidget(parent) {
     loadingText_ = true;
     if (loading_) update();
   });
-  Report(QStringLiteral("loading"));
+  report_.Loading();
 }
 
-PlayerWindow::PlayerWindow(LoadedPuzzle puzzle, QWidget* parent) : PlayerWindow(parent) {
-  ShowPuzzle(puzzle);
-}
+PlayerWindow::PlayerWindow(LoadedPuzzle puzzle, QWidget* parent) : PlayerWindow(parent) { ShowPuzzle(puzzle); }
 
 void PlayerWindow::ShowPuzzle(const LoadedPuzzle& puzzle) {
   puzzle_ = puzzle;
   loading_ = false;
   solutionShown_ = false;
+  hints_ = 0;
+  riddle_ = morlavin::SplitDescription(puzzle_.solution.toStdString());
   // The name never carries the solution; a message is read out as it is.
   setAccessibleName(puzzle_.image.isNull() ? puzzle_.message : QStringLiteral("Rebus"));
-  delete solutionButton_;
-  solutionButton_ = nullptr;
-  buttonDue_ = !puzzle_.image.isNull() && !puzzle_.solution.isEmpty();
-  if (buttonDue_ && !isVisible()) AddSolutionButton();
+  delete panel_;
+  panel_ = nullptr;
+  solutionButton_ = checkButton_ = hintButton_ = nullptr;
+  answerField_ = nullptr;
+  result_ = nullptr;
+  controlsDue_ = !puzzle_.image.isNull() && !puzzle_.solution.isEmpty();
+  if (controlsDue_ && !isVisible()) AddControls();
   if (puzzle_.image.isNull())
-    Report(QStringLiteral("message ") + puzzle_.message);
+    report_.Message(puzzle_.message.toStdString());
   else
-    Report(QStringLiteral("picture %1x%2 %3")
-               .arg(puzzle_.image.width())
-               .arg(puzzle_.image.height())
-               .arg(puzzle_.solution.isEmpty() ? QStringLiteral("no-solution") : QStringLiteral("solution")));
+    report_.Picture(std::uint32_t(puzzle_.image.width()), std::uint32_t(puzzle_.image.height()),
+                    puzzle_.solution.toStdString());
   update();
 }
 
-void PlayerWindow::AddSolutionButton() {
-  buttonDue_ = false;
-  if (solutionButton_ || puzzle_.image.isNull() || puzzle_.solution.isEmpty()) return;
-  solutionButton_ = new QPushButton(ShowLabel(), this);
-  solutionButton_->setAccessibleName(ShowLabel());
-  solutionButton_->setFocusPolicy(Qt::StrongFocus);
-  solutionButton_->setCursor(Qt::PointingHandCursor);
+void PlayerWindow::AddControls() {
+  controlsDue_ = false;
+  if (panel_ || puzzle_.image.isNull() || puzzle_.solution.isEmpty()) return;
+  panel_ = new QWidget(this);
   // Unobtrusive: light text on a dark, slightly lifted ground.
-  solutionButton_->setStyleSheet(QStringLiteral(
-      "QPushButton { color: #e8e8e8; background: rgba(0,0,0,150); border: 1px solid #808080;"
+  panel_->setStyleSheet(QStringLiteral(
+      "QPushButton, QLineEdit { color: #e8e8e8; background: rgba(0,0,0,150); border: 1px solid #808080;"
       " border-radius: 4px; padding: 6px 14px; }"
-      "QPushButton:focus { border: 2px solid #ffffff; }"));
+      "QPushButton:focus, QLineEdit:focus { border: 2px solid #ffffff; }"
+      "QLabel { color: #ffffff; background: rgba(0,0,0,190); border-radius: 4px; padding: 6px 14px; }"));
+  auto* column = new QVBoxLayout(panel_);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* row = new QHBoxLayout();
+  if (riddle_) {
+    result_ = new QLabel(panel_);
+    result_->setTextFormat(Qt::PlainText);
+    result_->setFocusPolicy(Qt::NoFocus);
+    result_->hide();
+    column->addWidget(result_, 0, Qt::AlignRight);
+    answerField_ = new QLineEdit(panel_);
+    answerField_->setPlaceholderText(Ui(morlavin::kAnswerField));
+    answerField_->setAccessibleName(Ui(morlavin::kAnswerField));
+    answerField_->setMinimumWidth(220);
+    answerField_->installEventFilter(this);
+    checkButton_ = Button(morlavin::kCheck, panel_);
+    hintButton_ = Button(morlavin::kHint, panel_);
+    connect(checkButton_, &QPushButton::clicked, this, &PlayerWindow::CheckAnswer);
+    connect(hintButton_, &QPushButton::clicked, this, &PlayerWindow::GiveHint);
+    row->addWidget(answerField_);
+    row->addWidget(checkButton_);
+    row->addWidget(hintButton_);
+  }
+  solutionButton_ = Button(morlavin::kShowSolution, panel_);
   connect(solutionButton_, &QPushButton::clicked, this, &PlayerWindow::ToggleSolution);
-  PlaceSolutionButton();
-  solutionButton_->show();
+  row->addWidget(solutionButton_);
+  column->addLayout(row);
+  PlaceControls();
+  panel_->show();
 }
 
-void PlayerWindow::ToggleSolution() {
-  if (!solutionButton_) return;
-  solutionShown_ = !solutionShown_;
-  const QString label = solutionShown_ ? HideLabel() : ShowLabel();
+void PlayerWindow::SetShown(bool shown) {
+  if (!solutionButton_ || shown == solutionShown_) return;
+  solutionShown_ = shown;
+  const QString label = Ui(shown ? morlavin::kHideSolution : morlavin::kShowSolution);
   solutionButton_->setText(label);
   solutionButton_->setAccessibleName(label);
-  PlaceSolutionButton();
-  Report(solutionShown_ ? QStringLiteral("solution shown") : QStringLiteral("solution hidden"));
+  PlaceControls();
+  report_.Solution(shown);
   update();
+}
+
+void PlayerWindow::ToggleSolution() { SetShown(!solutionShown_); }
+
+void PlayerWindow::Say(const QString& text) {
+  result_->setText(text);
+  result_->setAccessibleName(text);
+  result_->show();
+  PlaceControls();
+  // Read out by screen readers as it changes.
+  QAccessibleEvent changed(result_, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&changed);
+}
+
+void PlayerWindow::CheckAnswer() {
+  if (!riddle_ || !answerField_) return;
+  const morlavin::Checked checked = morlavin::Check(answerField_->text().toStdString(), riddle_->solution);
+  if (checked.verdict == morlavin::Verdict::kNothing) return;
+  Say(QString::fromStdString(checked.text));
+  report_.Guess(checked.verdict == morlavin::Verdict::kRight);
+  if (checked.verdict == morlavin::Verdict::kRight) SetShown(true);
+}
+
+void PlayerWindow::GiveHint() {
+  if (!riddle_ || !result_) return;
+  const std::size_t letters = morlavin::LetterCount(riddle_->solution);
+  if (hints_ < letters) ++hints_;
+  Say(QString::fromStdString(morlavin::HintPattern(riddle_->solution, hints_)));
+  report_.Hint(hints_);
+  // The last letter given gives the whole solution away.
+  if (hints_ == letters) SetShown(true);
 }
 
 QRect PlayerWindow::PictureRect() const {
@@ -111,17 +184,16 @@ QRect PlayerWindow::SolutionRect() const {
   return QRect(picture.left(), picture.bottom() + 1 - height, picture.width(), height);
 }
 
-void PlayerWindow::PlaceSolutionButton() {
-  if (!solutionButton_) return;
-  solutionButton_->adjustSize();
+void PlayerWindow::PlaceControls() {
+  if (!panel_) return;
+  panel_->adjustSize();
   const int margin = 12;
   // Bottom right, above the band when it shows.
   const int bottom = solutionShown_ ? SolutionRect().top() : height();
-  solutionButton_->move(width() - solutionButton_->width() - margin,
-                        qMax(0, bottom - solutionButton_->height() - margin));
+  panel_->move(qMax(0, width() - panel_->width() - margin), qMax(0, bottom - panel_->height() - margin));
 }
 
-void PlayerWindow::resizeEvent(QResizeEvent*) { PlaceSolutionButton(); }
+void PlayerWindow::resizeEvent(QResizeEvent*) { PlaceControls(); }
 
 void PlayerWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -132,7 +204,7 @@ void PlayerWindow::paintEvent(QPaintEvent*) {
     font.setPixelSize(qMax(18, height() / 30));
     painter.setFont(font);
     painter.setPen(QColor(150, 150, 150));
-    painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Caricamento del rebus…"));
+    painter.drawText(rect(), Qt::AlignCenter, Ui(morlavin::kLoading));
     return;
   }
   if (!puzzle_.image.isNull()) {
@@ -148,8 +220,8 @@ void PlayerWindow::paintEvent(QPaintEvent*) {
       const int margin = QFontMetrics(SolutionFont()).height() / 2;
       painter.drawText(band.adjusted(margin, 0, -margin, 0), Qt::AlignCenter | Qt::TextWordWrap, puzzle_.solution);
     }
-    // The picture is up: now the control, which needs fonts.
-    if (buttonDue_) QTimer::singleShot(0, this, &PlayerWindow::AddSolutionButton);
+    // The picture is up: now the controls, which need fonts.
+    if (controlsDue_) QTimer::singleShot(0, this, &PlayerWindow::AddControls);
     return;
   }
   QFont font = painter.font();
@@ -158,25 +230,40 @@ void PlayerWindow::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::white);
   const QRect text = rect().adjusted(width() / 10, 0, -width() / 10, 0);
   painter.drawText(text, Qt::AlignCenter | Qt::TextWordWrap,
-                   puzzle_.message + QStringLiteral("\n\nPremere Esc per chiudere."));
+                   puzzle_.message + QStringLiteral("\n\n") + Ui(morlavin::kPressEscape));
+}
+
+bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
+  // In the answer field every key types, but Enter checks and Esc leaves it.
+  if (watched == answerField_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      CheckAnswer();
+      return true;
+    }
+    if (key == Qt::Key_Escape) {
+      setFocus();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void PlayerWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    close();
-    return;
-  }
-  if (event->key() == Qt::Key_S && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-    ToggleSolution();
-    return;
+  const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  switch (event->key()) {
+    case Qt::Key_Escape: close(); return;
+    case Qt::Key_S:
+      if (plain) return ToggleSolution();
+      break;
+    case Qt::Key_H:
+      if (plain) return GiveHint();
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (answerField_) return answerField_->setFocus();
+      break;
+    default: break;
   }
   QWidget::keyPressEvent(event);
-}
-
-void PlayerWindow::Report(const QString& state) const {
-  // For the tests that drive the real program: they read what it shows here.
-  static const bool report = qEnvironmentVariableIsSet("MORLAVIN_REPORT_STATE");
-  if (!report) return;
-  std::printf("%s\n", state.toUtf8().constData());
-  std::fflush(stdout);
 }

@@ -1,11 +1,18 @@
 // The player's window: a quiet loading state, then the puzzle picture centred
-// and fitted, or a message; the solution over the picture on request.
+// and fitted, or a message; the solution over the picture on request; and,
+// for a description "READING = SOLUTION", an answer to check and hints.
 #pragma once
 
 #include <QWidget>
 
-#include "loader.h"
+#include <optional>
 
+#include "loader.h"
+#include "solving.h"
+#include "state_report.h"
+
+class QLabel;
+class QLineEdit;
 class QPushButton;
 
 class PlayerWindow : public QWidget {
@@ -17,34 +24,52 @@ class PlayerWindow : public QWidget {
   explicit PlayerWindow(LoadedPuzzle puzzle, QWidget* parent = nullptr);
 
   void ShowPuzzle(const LoadedPuzzle& puzzle);
-  const LoadedPuzzle& Puzzle() const { return puzzle_; }
   bool Loading() const { return loading_; }
   // The rectangle the picture is drawn in: fitted, aspect kept, centred.
   QRect PictureRect() const;
 
   // S and the "Mostra la soluzione" control toggle the solution, when the
-  // puzzle has one; the control is null until then.
+  // puzzle has one; the controls are null until then.
   void ToggleSolution();
   bool SolutionShown() const { return solutionShown_; }
   QPushButton* SolutionButton() const { return solutionButton_; }
   // The band the solution is drawn in, empty while hidden.
   QRect SolutionRect() const;
 
+  // Solving: Enter puts the cursor in the answer field, Enter there checks,
+  // H or "Un aiuto" gives one more letter. Null without a riddle.
+  void CheckAnswer();
+  void GiveHint();
+  QLineEdit* AnswerField() const { return answerField_; }
+  QPushButton* CheckButton() const { return checkButton_; }
+  QPushButton* HintButton() const { return hintButton_; }
+  QLabel* Result() const { return result_; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void AddSolutionButton();
-  void PlaceSolutionButton();
+  void AddControls();
+  void PlaceControls();
+  void SetShown(bool shown);
+  void Say(const QString& text);
   QFont SolutionFont() const;
-  void Report(const QString& state) const;
 
   LoadedPuzzle puzzle_;
+  std::optional<morlavin::Riddle> riddle_;
+  std::size_t hints_ = 0;
   bool loading_ = true;
   bool loadingText_ = false;  // shown only when loading lasts
-  bool buttonDue_ = false;    // the control comes once the picture is drawn
+  bool controlsDue_ = false;  // the controls come once the picture is drawn
   bool solutionShown_ = false;
+  QWidget* panel_ = nullptr;  // the controls, bottom right
   QPushButton* solutionButton_ = nullptr;
+  QLineEdit* answerField_ = nullptr;
+  QPushButton* checkButton_ = nullptr;
+  QPushButton* hintButton_ = nullptr;
+  QLabel* result_ = nullptr;
+  morlavin::StateReport report_;
 };

@@ -1,6 +1,8 @@
-// Reading a puzzle picture for the player, safely: any file gives either an
-// image no larger than the screen needs or a message to show instead, and the
-// puzzle's solution when the file carries one.
+// Decoding a puzzle's bytes with Qt, in the decode child: any file gives
+// either an image no larger than the screen needs or a message to show
+// instead, and the puzzle's solution when the file carries one. The rules
+// (bounds, checks, the solution's text) are the player core's; this only
+// decodes, draws vectors and fits.
 #pragma once
 
 #include <QBuffer>
@@ -10,45 +12,27 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+#include <string_view>
+
 struct LoadedPuzzle {
   QImage image;      // null when the file cannot be shown
   QString message;   // why, in Italian, when image is null
   QString solution;  // plain text from the file's description; empty when it has none
 };
 
-// Files above this size are not read: no puzzle picture needs it.
-constexpr qint64 kMaxPuzzleBytes = 256LL * 1024 * 1024;
-// Raster pictures declaring (or decoding to) more pixels than this are refused
-// (about 256 MiB at 4 bytes a pixel); vectors are drawn at screen size.
-constexpr qint64 kMaxDecodedPixels = 64LL * 1024 * 1024;
-// A longer description is not a solution, whatever it holds.
-constexpr int kMaxSolutionChars = 500;
-
-// Loads the picture in the file at `path` in this process: the file checks of
-// OpenPuzzle (sandbox.h), then DecodePuzzle.
-LoadedPuzzle LoadPuzzle(const QString& path, QSize screen);
+// A message in place of a picture.
+LoadedPuzzle Refused(const std::string& message);
 
 // Decodes a whole puzzle file's bytes, told apart by content, into a picture
-// that fits within `screen`, with its solution. The decode child runs this;
-// references the file makes to other files resolve against the working
-// directory, which the child has made empty.
+// that fits within `screen`, with its solution. References the file makes to
+// other files resolve against the working directory, which the child has
+// made empty.
 LoadedPuzzle DecodePuzzle(const QByteArray& bytes, QSize screen);
 
-// The messages the player shows, shared by the window and the decode child.
-QString MessageNotAPicture();
-QString MessageTooLarge();
-QString MessageEmpty();
-
-// The description texts the solution comes from, each validated (UTF-8, at
-// most kMaxSolutionChars): empty when there is none.
+// The description in an SVG's metadata, as Inkscape writes it, by the core's
+// solution rule: empty when there is none.
 QString SvgDescription(const QByteArray& svg);
-
-struct JpegSegments {
-  bool complete = false;  // the segments run on to an end-of-image marker
-  QByteArray comment;     // the first COM segment's bytes
-};
-// Walks a JPEG's segments and entropy-coded data to the end-of-image marker.
-JpegSegments WalkJpeg(const QByteArray& jpeg);
 
 // The same in two steps, so that the work that does not depend on the screen
 // (checks, parsing a vector, decoding a PNG) is done while the window starts.
@@ -66,10 +50,11 @@ class PuzzleDecoder {
   QImageReader reader_;
   QByteArray format_;
   QSize declared_;
-  JpegSegments jpeg_;
   QImage image_;     // decoded early
   QString refused_;  // the message, once the file is refused
 };
 
-// `utf8` as a solution: valid UTF-8, not blank, at most kMaxSolutionChars.
-QString SolutionText(const QByteArray& utf8);
+// The answer the child writes (the core's format), and the window's checked
+// reading of it; none when it is malformed.
+QByteArray EncodeAnswer(const LoadedPuzzle& puzzle);
+std::optional<LoadedPuzzle> ReadPuzzleAnswer(std::string_view bytes, QSize screen);

@@ -4,18 +4,24 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <cstdlib>
+
 #include "DecodeClient.h"
 #include "PlayerWindow.h"
+#include "decode_job.h"
 #include "layout.h"
-#include "sandbox.h"
+#include "puzzle_file.h"
+#include "state_report.h"
 
 int main(int argc, char* argv[]) {
   (void)argc;
   const std::string working = corvella::WorkingFile(corvella::BaseDirectory()).string();
   PuzzleFile file = OpenPuzzle(working);
   DecodeChild child;
+  const char* fault = std::getenv(morlavin::kDecoderFaultVariable);
+  const bool noStart = morlavin::ParseDecoderFault(fault ? fault : "") == morlavin::DecoderFault::kNoStart;
   if (file.fd >= 0) {
-    child = StartDecodeChild(file.fd);
+    if (!noStart) child = StartDecodeChild(file.fd, RunDecodeJob);
     CloseFile(file.fd);
   }
 
@@ -30,13 +36,13 @@ int main(int argc, char* argv[]) {
   // The child gets the screen's size as soon as it is known: it fits the
   // picture while the window is made.
   DecodeClient decoder(child, available.size() * ratio);
-  if (file.message.isEmpty()) decoder.Start();
+  if (file.message.empty()) decoder.Start();
   // Closing while the child decodes ends it at once.
   QObject::connect(&application, &QCoreApplication::aboutToQuit, &decoder, &DecodeClient::Stop);
 
   PlayerWindow window;
   QObject::connect(&decoder, &DecodeClient::Finished, &window, &PlayerWindow::ShowPuzzle);
-  if (!file.message.isEmpty()) window.ShowPuzzle(LoadedPuzzle{QImage(), file.message, QString()});
+  if (!file.message.empty()) window.ShowPuzzle(Refused(file.message));
   // Without a window manager a maximize request does nothing: fill the screen ourselves.
   window.setGeometry(available);
   window.showMaximized();

@@ -1,11 +1,7 @@
-// The decode child on Linux: fork before the toolkit, limits, a seccomp
-// filter, an empty working directory, and the answer over a pipe.
-#include "sandbox.h"
-
-#include <QFile>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
+// The decode child's confinement on Linux: fork before the toolkit, limits,
+// a seccomp filter, an empty working directory, and the answer through a
+// memory file.
+#include "confinement.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,10 +23,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "answer.h"
-#include "loader.h"
+#include "bounds.h"
 
-namespace {
+using morlavin::Message;
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -53,6 +48,8 @@ bool ReadAll(int fd, char* data, std::size_t size) {
   }
   return true;
 }
+
+namespace {
 
 // Every descriptor but the ones named is closed: the child keeps no window
 // system connection, no log, nothing of the player's.
@@ -114,107 +111,11 @@ void DenyProgramsAndSockets() {
 #endif  // elsewhere no filter: the system-call numbers are not known here
 }
 
-namespace {
-
-[[noreturn]] void RunChild(int puzzleFd, int requestFd, int doneFd, int answerFd, pid_t parent) {
-  // The child dies with the player, whatever ends the player.
-  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (::getppid() != parent) ::_exit(0);
-  ::signal(SIGPIPE, SIG_IGN);
-  const int null = ::open("/dev/null", O_RDWR);
-  if (null >= 0) {
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    if (null > 2) ::close(null);
-  }
-  CloseOtherDescriptors(puzzleFd, requestFd, doneFd, answerFd);
-  QByteArray bytes;
-  const bool read = ReadWholeFile(puzzleFd, &bytes);
-  ::close(puzzleFd);
-  if (!read) ::_exit(2);
-
+void Confine() {
   LeaveFileSystem();
-  SetLimit(RLIMIT_AS, kChildAddressSpace, kChildAddressSpace);
-  SetLimit(RLIMIT_CPU, kChildCpuSeconds, kChildCpuSeconds + 1);
+  SetLimit(RLIMIT_AS, morlavin::kChildMemoryBytes, morlavin::kChildMemoryBytes);
+  SetLimit(RLIMIT_CPU, morlavin::kChildCpuSeconds, morlavin::kChildCpuSeconds + 1);
   SetLimit(RLIMIT_CORE, 0, 0);
-
-  // Its own toolkit, with no window system. Vectors may hold text, which
-  // needs fonts and so the GUI part; PNG and JPEG decode without it, sooner.
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  ::unsetenv("QT_QPA_PLATFORMTHEME");
-  ::unsetenv("DISPLAY");
-  ::unsetenv("WAYLAND_DISPLAY");
-  ::unsetenv("SESSION_MANAGER");
-  static int argc = 1;
-  static char name[] = "morlavin-decode";
-  static char* argv[] = {name, nullptr};
-  const bool raster = bytes.startsWith("\x89PNG\r\n\x1a\n") || bytes.startsWith(QByteArray("\xFF\xD8\xFF", 3));
-  std::unique_ptr<QCoreApplication> application(raster ? new QCoreApplication(argc, argv)
-                                                       : new QGuiApplication(argc, argv));
-  if (!raster) {
-    // Setting up fonts costs more than drawing a puzzle: done now, it runs
-    // while the player's window starts.
-    QImage warm(8, 8, QImage::Format_ARGB32_Premultiplied);
-    QPainter(&warm).drawText(0, 8, QStringLiteral("R"));
-  }
-  DenyProgramsAndSockets();
-
-  PuzzleDecoder decoder(bytes);
-  bytes = QByteArray();
-  std::uint32_t screen[2];
-  if (!ReadAll(requestFd, reinterpret_cast<char*>(screen), sizeof screen)) ::_exit(0);  // the player gave up
-  const LoadedPuzzle puzzle = decoder.Finish(QSize(int(screen[0] & 0x7FFF), int(screen[1] & 0x7FFF)));
-  // The picture goes through shared memory, in one write: a pipe would take
-  // it 64 KiB at a time, a wake-up of the window for each.
-  const QByteArray answer = EncodeAnswer(puzzle);
-  if (!WriteAll(answerFd, answer.constData(), std::size_t(answer.size()))) ::_exit(3);
-  ::_exit(WriteAll(doneFd, "\1", 1) ? 0 : 3);
-}
-
-}  // namespace
-
-PuzzleFile OpenPuzzle(const std::string& path) {
-  const QString shown = QFile::decodeName(path.c_str());
-  PuzzleFile file;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  struct stat info {};
-  if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    file.message = QStringLiteral("Il rebus non si può mostrare: al posto del file %1 c'è una cartella.").arg(shown);
-  } else if (fd < 0 || !S_ISREG(info.st_mode)) {
-    if (fd >= 0) ::close(fd);
-    file.message =
-        QStringLiteral("Nessun rebus da mostrare: il file %1 non esiste o non si può aprire.").arg(shown);
-  } else if (info.st_size == 0) {
-    ::close(fd);
-    file.message = MessageEmpty();
-  } else if (info.st_size > kMaxPuzzleBytes) {
-    ::close(fd);
-    file.message = QStringLiteral("Il file del rebus è troppo grande per essere mostrato.");
-  } else {
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    file.fd = fd;
-  }
-  return file;
-}
-
-bool ReadWholeFile(int fd, QByteArray* bytes) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || info.st_size > kMaxPuzzleBytes) return false;
-  bytes->resize(qsizetype(info.st_size));
-  qsizetype got = 0;
-  while (got < bytes->size()) {
-    const ssize_t n = ::pread(fd, bytes->data() + got, std::size_t(bytes->size() - got), got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += n;
-  }
-  bytes->resize(got);  // a file cut while it was read is decoded as it stands
-  return true;
-}
-
-void CloseFile(int fd) {
-  if (fd >= 0) ::close(fd);
 }
 
 void LeaveFileSystem() {
@@ -228,7 +129,7 @@ void LeaveFileSystem() {
   }
 }
 
-DecodeChild StartDecodeChild(int puzzleFd) {
+DecodeChild StartDecodeChild(int puzzleFd, ChildJob job) {
   DecodeChild child;
   int request[2], answer[2];
   if (::pipe2(request, O_CLOEXEC) != 0) return child;
@@ -240,7 +141,21 @@ DecodeChild StartDecodeChild(int puzzleFd) {
   const pid_t parent = ::getpid();
   const int memory = ::memfd_create("morlavin-answer", MFD_CLOEXEC);
   const pid_t pid = memory < 0 ? -1 : ::fork();
-  if (pid == 0) RunChild(puzzleFd, request[0], answer[1], memory, parent);
+  if (pid == 0) {
+    // The child dies with the player, whatever ends the player.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(0);
+    ::signal(SIGPIPE, SIG_IGN);
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0) {
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      if (null > 2) ::close(null);
+    }
+    CloseOtherDescriptors(puzzleFd, request[0], answer[1], memory);
+    job(ChildEnds{puzzleFd, request[0], answer[1], memory});
+    ::_exit(5);
+  }
   ::close(request[0]);
   ::close(answer[1]);
   if (pid < 0) {
@@ -266,12 +181,12 @@ bool SendScreenSize(const DecodeChild& child, int width, int height) {
   return sent;
 }
 
-bool UseAnswer(const DecodeChild& child, qint64 limit, const std::function<void(const char*, qint64)>& use) {
+bool UseAnswer(const DecodeChild& child, std::uint64_t limit, const std::function<void(std::string_view)>& use) {
   struct stat info {};
-  if (::fstat(child.answer, &info) != 0 || info.st_size <= 0 || info.st_size > limit) return false;
+  if (::fstat(child.answer, &info) != 0 || info.st_size <= 0 || std::uint64_t(info.st_size) > limit) return false;
   void* mapped = ::mmap(nullptr, std::size_t(info.st_size), PROT_READ, MAP_PRIVATE, child.answer, 0);
   if (mapped == MAP_FAILED) return false;
-  use(static_cast<const char*>(mapped), info.st_size);
+  use(std::string_view(static_cast<const char*>(mapped), std::size_t(info.st_size)));
   ::munmap(mapped, std::size_t(info.st_size));
   return true;
 }
@@ -289,7 +204,7 @@ void EndDecodeChild(DecodeChild& child) {
   }
 }
 
-bool ReapDecodeChild(DecodeChild& child, QString* failure) {
+bool ReapDecodeChild(DecodeChild& child, std::optional<Message>* failure) {
   if (child.pid <= 0) return true;
   int status = 0;
   const pid_t done = ::waitpid(child.pid, &status, WNOHANG);
@@ -297,8 +212,8 @@ bool ReapDecodeChild(DecodeChild& child, QString* failure) {
   child.pid = -1;
   if (done < 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) return true;
   if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))
-    *failure = QStringLiteral("la sua lettura richiede troppo tempo.");
+    *failure = Message::kTooSlow;
   else
-    *failure = QStringLiteral("la sua lettura si è interrotta (il file è forse danneggiato o troppo pesante).");
+    *failure = Message::kInterrupted;
   return true;
 }

@@ -1,0 +1,56 @@
+// The decode child's confinement on Linux, with no toolkit in it: a child
+// forked before the toolkit starts, holding only its pipes and the puzzle,
+// dying with the player, and the limits it puts on itself. The job it runs
+// is handed in (decode_job.h), so this knows nothing of pictures.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <sys/types.h>
+
+#include "messages.h"
+
+// What the child holds: the puzzle, the pipe the screen size comes down, a
+// pipe for its one-byte "done", and a memory file for its answer.
+struct ChildEnds {
+  int puzzle = -1, request = -1, done = -1, answer = -1;
+};
+using ChildJob = void (*)(const ChildEnds&);  // never returns
+
+struct DecodeChild {
+  pid_t pid = -1;
+  int request = -1;  // the player writes the screen size here
+  int done = -1;     // one byte comes here once the answer is whole
+  int answer = -1;   // the memory file the child writes its answer into
+};
+
+// Forks the child for the open puzzle `puzzleFd` and runs `job` in it, with
+// every other descriptor closed. Called before the toolkit starts, so the
+// child shares the player's pages and holds no toolkit state. pid -1 when
+// no child could be started.
+DecodeChild StartDecodeChild(int puzzleFd, ChildJob job);
+
+// In the child. Confine: a working directory that holds nothing, so
+// references the file makes to other files resolve to nothing (also used
+// alone by the fuzz target: LeaveFileSystem), then the address-space,
+// processor-time and core-file limits.
+void Confine();
+void LeaveFileSystem();
+// No new privileges, and a seccomp filter refusing program starts, sockets
+// and access to other processes' memory (EPERM).
+void DenyProgramsAndSockets();
+bool ReadAll(int fd, char* data, std::size_t size);
+bool WriteAll(int fd, const char* data, std::size_t size);
+
+// In the player. Sends the size to fit the picture to; the child goes on then.
+bool SendScreenSize(const DecodeChild& child, int width, int height);
+// The child's answer, once it said it is done: at most `limit` bytes, mapped
+// read-only for `use`. False when it is longer or cannot be mapped.
+bool UseAnswer(const DecodeChild& child, std::uint64_t limit, const std::function<void(std::string_view)>& use);
+// Kills the child if it still runs, reaps it and closes its ends.
+void EndDecodeChild(DecodeChild& child);
+// Reaps the child if it has ended, with why when it did not end well (too
+// slow, or interrupted). False while it still runs.
+bool ReapDecodeChild(DecodeChild& child, std::optional<morlavin::Message>* failure);

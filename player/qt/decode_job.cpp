@@ -1,0 +1,64 @@
+// The decode child's job.
+#include "decode_job.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+#include "loader.h"
+#include "picture_header.h"
+#include "puzzle_file.h"
+#include "state_report.h"
+
+void RunDecodeJob(const ChildEnds& ends) {
+  std::string bytes;
+  const bool read = ReadWholeFile(ends.puzzle, &bytes);
+  ::close(ends.puzzle);
+  if (!read) ::_exit(2);
+  Confine();
+
+  // Its own toolkit, with no window system. Vectors may hold text, which
+  // needs fonts and so the GUI part; rasters decode without it, sooner.
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ::unsetenv("QT_QPA_PLATFORMTHEME");
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  ::unsetenv("SESSION_MANAGER");
+  static int argc = 1;
+  static char name[] = "morlavin-decode";
+  static char* argv[] = {name, nullptr};
+  const bool raster = morlavin::Sniff(bytes) != morlavin::Format::kUnknown;
+  std::unique_ptr<QCoreApplication> application(raster ? new QCoreApplication(argc, argv)
+                                                       : new QGuiApplication(argc, argv));
+  if (!raster) {
+    // Setting up fonts costs more than drawing a puzzle: done now, it runs
+    // while the player's window starts.
+    QImage warm(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QPainter(&warm).drawText(0, 8, QStringLiteral("R"));
+  }
+  DenyProgramsAndSockets();
+
+  // Test hook: a decoder that crashes or never returns, which only this child may suffer.
+  const char* fault = std::getenv(morlavin::kDecoderFaultVariable);
+  switch (morlavin::ParseDecoderFault(fault ? fault : "")) {
+    case morlavin::DecoderFault::kCrash: std::raise(SIGSEGV); break;
+    case morlavin::DecoderFault::kHang: for (;;) ::pause();
+    default: break;
+  }
+
+  PuzzleDecoder decoder(QByteArray::fromStdString(bytes));
+  bytes = std::string();
+  std::uint32_t screen[2];
+  if (!ReadAll(ends.request, reinterpret_cast<char*>(screen), sizeof screen)) ::_exit(0);  // the player gave up
+  const LoadedPuzzle puzzle = decoder.Finish(QSize(int(screen[0] & 0x7FFF), int(screen[1] & 0x7FFF)));
+  // The picture goes through shared memory, in one write: a pipe would take
+  // it 64 KiB at a time, a wake-up of the window for each.
+  const QByteArray answer = EncodeAnswer(puzzle);
+  if (!WriteAll(ends.answer, answer.constData(), std::size_t(answer.size()))) ::_exit(3);
+  ::_exit(WriteAll(ends.done, "\1", 1) ? 0 : 3);
+}
