@@ -1,9 +1,6 @@
 // The platform seam on Windows.
 #include "platform.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #include <shellapi.h>
 

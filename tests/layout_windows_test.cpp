@@ -1,9 +1,6 @@
 // The recount and base directory where Windows file systems differ: letter
 // case does not tell names apart, the desktop leaves hidden system files in
 // folders, and a program may be reached through a link.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>

@@ -1,8 +1,5 @@
 // Staging where Windows differs: another process holding the working file or
 // a puzzle open (a player still showing an earlier puzzle), and read-only files.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <gtest/gtest.h>

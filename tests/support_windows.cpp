@@ -1,8 +1,5 @@
 // Test helpers for Windows (run under Wine here): wide paths, CreateProcessW
 // with pipes, a probe holding a file open.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <random>

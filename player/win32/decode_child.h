@@ -1,13 +1,17 @@
 // Decoding in a child process: the player runs itself again with a switch,
-// hands it the file's bytes over a pipe and reads the fitted picture back.
-// A decoder that crashes or hangs then takes only the child with it.
+// hands it the file's bytes over a pipe and reads its answer back (the player
+// core's format). A decoder that crashes, hangs or takes gigabytes takes
+// only the child with it; the window never decodes, inflates or parses the
+// file itself.
 #pragma once
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
-#include "decoder.h"
+#include "messages.h"
+#include "picture.h"
 
 namespace morlavin {
 
@@ -18,11 +22,18 @@ inline constexpr wchar_t kDecodeChildSwitch[] = L"--morlavin-decode-child";
 // stdout. Arguments after the switch: box width, box height, background.
 int RunDecodeChild(int argc, wchar_t** argv);
 
-// The player's side, on a worker thread: decodes `bytes` in a child started
-// from `program`. A child still running after `deadline_ms`, one that dies or
-// one that answers nonsense gives kNotAPicture. Decodes in this process when
-// no child can be started.
-Decoded DecodeInChild(const std::wstring& program, const std::string& bytes, std::uint32_t box_width,
-                      std::uint32_t box_height, std::uint32_t background, DWORD deadline_ms);
+struct ChildAnswer {
+  std::optional<Message> message;  // set when there is no picture
+  Picture picture;
+  std::string solution;  // UTF-8, checked again by the core's rule
+};
+
+// The player's side, on a worker thread: decodes `bytes` (let go of once
+// sent) in a child started from `program`, under a job that ends it with the
+// player and bounds its memory where the system enforces job limits. A child
+// that cannot be started, that outlives its deadline, dies, or answers
+// something malformed gives the message saying so.
+ChildAnswer DecodeInChild(const std::wstring& program, std::string bytes, std::uint32_t box_width,
+                          std::uint32_t box_height, std::uint32_t background);
 
 }  // namespace morlavin

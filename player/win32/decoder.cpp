@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "picture_header.h"
+#include "solution.h"
 
 namespace morlavin {
 namespace {
@@ -22,21 +23,17 @@ struct Com {
   T** operator&() { return &p; }
 };
 
-Decoded Refused(Outcome outcome) { return Decoded{outcome, {}}; }
+Decoded Refused(Message message) { return Decoded{message, {}, {}}; }
 
 }  // namespace
 
-Decoded DecodePicture(std::string_view bytes, std::uint32_t box_width, std::uint32_t box_height,
-                      std::uint32_t background) {
-  const DeclaredPicture declared = ReadDeclaredSize(bytes);
-  if (declared.verdict == HeaderVerdict::kBroken) return Refused(Outcome::kNotAPicture);
-  if (declared.verdict == HeaderVerdict::kSized && declared.width * declared.height > kMaxDecodedPixels)
-    return Refused(Outcome::kTooLarge);
-  if (bytes.size() > 0xFFFFFFFFu) return Refused(Outcome::kTooLarge);
+Decoded DecodePuzzle(std::string_view bytes, std::uint32_t box_width, std::uint32_t box_height,
+                     std::uint32_t background) {
+  if (const auto refused = CheckPuzzleBytes(bytes)) return Refused(*refused);
 
   const HRESULT init = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   const bool uninit = SUCCEEDED(init);
-  Decoded result = Refused(Outcome::kNotAPicture);
+  Decoded result = Refused(Message::kNotAPicture);
   {
     Com<IWICImagingFactory> factory;
     Com<IWICStream> stream;
@@ -54,8 +51,8 @@ Decoded DecodePicture(std::string_view bytes, std::uint32_t box_width, std::uint
         SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(frame->GetSize(&width, &height)) &&
         width > 0 && height > 0) {
       // A format the header reader does not know is bounded here, before any pixel is decoded.
-      if (std::uint64_t(width) * height > kMaxDecodedPixels) {
-        result = Refused(Outcome::kTooLarge);
+      if (!DecodedSizeAllowed(width, height)) {
+        result = Refused(Message::kPictureTooLarge);
       } else if (SUCCEEDED(factory->CreateFormatConverter(&converter)) &&
                  SUCCEEDED(converter->Initialize(frame.p, GUID_WICPixelFormat32bppPBGRA,
                                                  WICBitmapDitherTypeNone, nullptr, 0.0,
@@ -66,7 +63,7 @@ Decoded DecodePicture(std::string_view bytes, std::uint32_t box_width, std::uint
         full.pixels.resize(std::size_t(width) * height);
         if (SUCCEEDED(converter->CopyPixels(nullptr, width * 4, UINT(full.pixels.size() * 4),
                                             reinterpret_cast<BYTE*>(full.pixels.data())))) {
-          result.outcome = Outcome::kPicture;
+          result.refused.reset();
           if (width > box_width || height > box_height) {
             std::uint32_t w = 0, h = 0;
             FitWithin(width, height, box_width, box_height, w, h);
@@ -80,6 +77,7 @@ Decoded DecodePicture(std::string_view bytes, std::uint32_t box_width, std::uint
     }
   }
   if (uninit) CoUninitialize();
+  if (!result.refused) result.solution = ReadSolution(bytes).value_or(std::string());
   return result;
 }
 

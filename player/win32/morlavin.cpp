@@ -1,57 +1,72 @@
 // The Windows puzzle player: shows the working file beside its executable in
 // a maximized window, fitted with its aspect kept on a dark background, or
-// the reason it cannot; reveals the solution on request.
+// the reason it cannot; reveals the solution on request, and for a
+// description "READING = SOLUTION" checks the user's answer and gives hints.
+// The rules are the player core's; this window only reads the file's bytes
+// (never parsing them), hands them to its decode child and draws.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "bounds.h"
 #include "decode_child.h"
-#include "decoder.h"
 #include "messages.h"
 #include "picture.h"
-#include "picture_header.h"
+#include "solving.h"
+#include "state_report.h"
 
 namespace morlavin {
 namespace {
 
-constexpr std::uint64_t kMaxPuzzleBytes = 256ull * 1024 * 1024;
 constexpr COLORREF kBackground = RGB(32, 32, 32);
 constexpr std::uint32_t kBackgroundPixel = 0x202020;  // the same, as 0xRRGGBB
-// A decode still running after this is given up as a picture that cannot be
-// shown (CORVELLA_PLAYER_DECODE_DEADLINE_MS sets another, for tests).
-constexpr DWORD kDecodeDeadlineMs = 30000;
 constexpr UINT kDecodedMessage = WM_APP + 1;
-constexpr int kSolutionButtonId = 100;
+enum ControlId { kSolutionButtonId = 100, kAnswerId, kCheckId, kHintId, kResultId };
 
 enum class State { kLoading, kPicture, kMessage };
 
 struct Player {
   HWND window = nullptr;
-  HWND button = nullptr;
-  HFONT button_font = nullptr;
+  HWND solution_button = nullptr;
+  HWND answer = nullptr;  // the answer field and the rest exist only for a riddle
+  HWND check = nullptr;
+  HWND hint = nullptr;
+  HWND result = nullptr;  // read-only, so the focus can reach it and a screen reader read it
+  HFONT font = nullptr;
   State state = State::kLoading;
   std::wstring message;
-  std::wstring solution;
+  std::string solution;  // UTF-8, as the child sent it
+  std::optional<Riddle> riddle;
+  std::size_t hints = 0;
   bool solution_shown = false;
   Picture screen_picture;  // as decoded, at most the work area's size
   Picture fitted;          // resized to the window's client area
-  std::wstring state_file;  // test hook: where to report what is shown
-  bool quit_after_report = false;
+  StateReport report;
+  bool quit_after_report = false;  // test hook: close once the outcome is reported
 };
 
 Player g_player;
 HANDLE window_ready = nullptr;  // set once g_player.window exists
 
-std::wstring Replace(std::wstring text, const std::wstring& path) {
-  const auto at = text.find(L"%1");
-  if (at != std::wstring::npos) text.replace(at, 2, path);
-  return text;
+std::wstring Wide(std::string_view text) {
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+  std::wstring out(std::size_t(std::max(size, 0)), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size);
+  return out;
+}
+
+std::string Utf8(std::wstring_view text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(std::size_t(std::max(size, 0)), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size, nullptr, nullptr);
+  return out;
 }
 
 std::wstring ExecutablePath() {
@@ -72,27 +87,32 @@ std::wstring WorkingFile(const std::wstring& executable) {
   return executable.substr(0, slash == std::wstring::npos ? 0 : slash + 1) + L"dalvisk.lim";
 }
 
+std::wstring Environment(const wchar_t* name) {
+  const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+  if (size == 0) return {};
+  std::wstring value(size, L'\0');
+  value.resize(GetEnvironmentVariableW(name, value.data(), size));
+  return value;
+}
+
 // Reads the whole working file and closes it at once, so that the launcher
-// can replace it while this window is still open. Sets `message` when the
-// file cannot be shown.
-bool ReadWorkingFile(const std::wstring& path, std::string& bytes, std::wstring& message) {
+// can replace it while this window is still open. Only its size is looked
+// at here; the bytes go to the decode child. The message when it cannot.
+std::optional<std::wstring> ReadWorkingFile(const std::wstring& path, std::string& bytes) {
+  const std::string shown = Utf8(path);
   const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    message = Replace(kFolderInPlace, path);
-    return false;
-  }
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return Wide(Text(Message::kFolderInPlace, shown));
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    message = Replace(kMissingFile, path);
-    return false;
-  }
+  if (file == INVALID_HANDLE_VALUE) return Wide(Text(Message::kMissingFile, shown));
+  std::optional<std::wstring> message;
   LARGE_INTEGER size{};
   bool read = GetFileSizeEx(file, &size) != 0;
   if (read && size.QuadPart == 0) {
-    message = kEmptyFile;
+    message = Wide(Text(Message::kEmptyFile));
   } else if (read && std::uint64_t(size.QuadPart) > kMaxPuzzleBytes) {
-    message = kFileTooLarge;
+    message = Wide(Text(Message::kFileTooLarge));
   } else if (read) {
     bytes.resize(std::size_t(size.QuadPart));
     std::size_t done = 0;
@@ -102,46 +122,10 @@ bool ReadWorkingFile(const std::wstring& path, std::string& bytes, std::wstring&
                       nullptr) && got > 0;
       done += got;
     }
-    if (!read) message = Replace(kMissingFile, path);
-  } else {
-    message = Replace(kMissingFile, path);
   }
+  if (!read) message = Wide(Text(Message::kMissingFile, shown));
   CloseHandle(file);
-  return message.empty();
-}
-
-std::string Utf8(const std::wstring& text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(std::size_t(std::max(size, 0)), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size, nullptr, nullptr);
-  return out;
-}
-
-// Test hook, off unless CORVELLA_PLAYER_STATE names a file: what the window
-// shows, rewritten at every change, so a test can tell a picture from each message.
-void ReportState() {
-  if (g_player.state_file.empty() || g_player.state == State::kLoading) return;
-  RECT client{};
-  GetClientRect(g_player.window, &client);
-  std::wstring text;
-  if (g_player.state == State::kPicture)
-    text = L"picture " + std::to_wstring(g_player.screen_picture.width) + L"x" +
-           std::to_wstring(g_player.screen_picture.height) + L"\n";
-  else
-    text = L"message " + g_player.message + L"\n";
-  text += L"solution " + std::wstring(g_player.solution.empty() ? L"none" : g_player.solution_shown ? L"shown" : L"hidden") + L"\n";
-  if (!g_player.solution.empty()) text += L"solution text " + g_player.solution + L"\n";
-  text += L"window " + std::to_wstring(client.right) + L"x" + std::to_wstring(client.bottom) +
-          (IsZoomed(g_player.window) ? L" maximized" : L" normal") + L"\n";
-  const std::string bytes = Utf8(text);
-  HANDLE file = CreateFileW(g_player.state_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file != INVALID_HANDLE_VALUE) {
-    DWORD put = 0;
-    WriteFile(file, bytes.data(), DWORD(bytes.size()), &put, nullptr);
-    CloseHandle(file);
-  }
-  if (g_player.quit_after_report) PostMessageW(g_player.window, WM_CLOSE, 0, 0);
+  return message;
 }
 
 HFONT UiFont(int pixel_height, bool bold) {
@@ -170,38 +154,107 @@ void FitToClient() {
                         : Resize(g_player.screen_picture, width, height);
 }
 
-void PlaceButton() {
-  if (!g_player.button) return;
+SIZE TextSize(HWND control, const std::wstring& text) {
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, g_player.font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return size;
+}
+
+std::wstring WindowText(HWND control) {
+  std::wstring text(std::size_t(GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(std::size_t(GetWindowTextW(control, text.data(), int(text.size()))));
+  return text;
+}
+
+// The controls in a row in the lower right corner, sized from the window;
+// the result above them. The band of the solution lies above the row.
+void PlaceControls() {
+  if (!g_player.solution_button) return;
   RECT client{};
   GetClientRect(g_player.window, &client);
   const int font_height = std::max(16, int(client.bottom) / 40);
-  if (g_player.button_font) DeleteObject(g_player.button_font);
-  g_player.button_font = UiFont(font_height, false);
-  SendMessageW(g_player.button, WM_SETFONT, WPARAM(g_player.button_font), FALSE);
+  if (g_player.font) DeleteObject(g_player.font);
+  g_player.font = UiFont(font_height, false);
+  for (HWND control : {g_player.solution_button, g_player.answer, g_player.check, g_player.hint, g_player.result})
+    if (control) SendMessageW(control, WM_SETFONT, WPARAM(g_player.font), FALSE);
+  const int height = font_height * 2, margin = font_height, gap = font_height / 2;
+  const auto button_width = [&](HWND button, const wchar_t* longest) {
+    return int(TextSize(button, longest).cx) + 2 * font_height;
+  };
+  int right = int(client.right) - margin;
+  const int top = int(client.bottom) - height - margin;
   // Wide enough for the longer of its two labels.
-  HDC dc = GetDC(g_player.button);
-  HGDIOBJ old = SelectObject(dc, g_player.button_font);
-  SIZE show{}, hide{};
-  GetTextExtentPoint32W(dc, kShowSolution, int(std::wcslen(kShowSolution)), &show);
-  GetTextExtentPoint32W(dc, kHideSolution, int(std::wcslen(kHideSolution)), &hide);
-  SelectObject(dc, old);
-  ReleaseDC(g_player.button, dc);
-  const int width = int(std::max(show.cx, hide.cx)) + 2 * font_height, height = font_height * 2;
-  const int margin = font_height;
-  MoveWindow(g_player.button, client.right - width - margin, client.bottom - height - margin, width, height, TRUE);
+  const int solution_width = std::max(button_width(g_player.solution_button, Wide(kShowSolution).c_str()),
+                                      button_width(g_player.solution_button, Wide(kHideSolution).c_str()));
+  right -= solution_width;
+  MoveWindow(g_player.solution_button, right, top, solution_width, height, TRUE);
+  if (!g_player.answer) return;
+  for (HWND button : {g_player.hint, g_player.check}) {
+    const int width = button_width(button, WindowText(button).c_str());
+    right -= gap + width;
+    MoveWindow(button, right, top, width, height, TRUE);
+  }
+  const int field_width = std::max(10 * font_height, int(client.right) / 5);
+  right -= gap + field_width;
+  MoveWindow(g_player.answer, right, top, field_width, height, TRUE);
+  const std::wstring said = WindowText(g_player.result);
+  const int result_width = std::min(int(client.right) - 2 * margin, int(TextSize(g_player.result, said).cx) + font_height);
+  MoveWindow(g_player.result, int(client.right) - margin - result_width, top - gap - height, result_width, height, TRUE);
 }
 
-void ToggleSolution() {
-  if (g_player.solution.empty() || g_player.state != State::kPicture) return;
-  g_player.solution_shown = !g_player.solution_shown;
-  SetWindowTextW(g_player.button, g_player.solution_shown ? kHideSolution : kShowSolution);
+void Report() {
+  if (g_player.state == State::kPicture)
+    g_player.report.Picture(g_player.screen_picture.width, g_player.screen_picture.height, g_player.solution);
+  else
+    g_player.report.Message(Utf8(g_player.message));
+  RECT client{};
+  GetClientRect(g_player.window, &client);
+  g_player.report.Window(std::uint32_t(client.right), std::uint32_t(client.bottom), IsZoomed(g_player.window));
+  if (g_player.quit_after_report) PostMessageW(g_player.window, WM_CLOSE, 0, 0);
+}
+
+void SetShown(bool shown) {
+  if (g_player.solution.empty() || g_player.state != State::kPicture || shown == g_player.solution_shown) return;
+  g_player.solution_shown = shown;
+  SetWindowTextW(g_player.solution_button, Wide(shown ? kHideSolution : kShowSolution).c_str());
   InvalidateRect(g_player.window, nullptr, FALSE);
-  ReportState();
+  g_player.report.Solution(shown);
+}
+
+void Say(const std::string& text) {
+  SetWindowTextW(g_player.result, Wide(text).c_str());
+  PlaceControls();
+  ShowWindow(g_player.result, SW_SHOWNOACTIVATE);
+  InvalidateRect(g_player.window, nullptr, FALSE);
+}
+
+void CheckAnswer() {
+  if (!g_player.riddle || !g_player.answer) return;
+  const Checked checked = Check(Utf8(WindowText(g_player.answer)), g_player.riddle->solution);
+  if (checked.verdict == Verdict::kNothing) return;
+  Say(checked.text);
+  g_player.report.Guess(checked.verdict == Verdict::kRight);
+  if (checked.verdict == Verdict::kRight) SetShown(true);
+}
+
+void GiveHint() {
+  if (!g_player.riddle || !g_player.result) return;
+  const std::size_t letters = LetterCount(g_player.riddle->solution);
+  if (g_player.hints < letters) ++g_player.hints;
+  Say(HintPattern(g_player.riddle->solution, g_player.hints));
+  g_player.report.Hint(g_player.hints);
+  // The last letter given gives the whole solution away.
+  if (g_player.hints == letters) SetShown(true);
 }
 
 void DrawSolution(HDC dc, const RECT& client, const RECT& picture) {
   // The band lies over the lower part of the picture, never narrower than
   // most of the window, in type sized from the window and shrunk to fit.
+  const std::wstring solution = Wide(g_player.solution);
   const LONG band_width = std::max<LONG>(picture.right - picture.left, client.right * 6 / 10);
   const LONG band_left = (client.right - band_width) / 2;
   const LONG padding = std::max<LONG>(8, client.bottom / 60);
@@ -215,17 +268,19 @@ void DrawSolution(HDC dc, const RECT& client, const RECT& picture) {
     font = UiFont(size, true);
     SelectObject(dc, font);
     text = RECT{0, 0, text_width, 0};
-    DrawTextW(dc, g_player.solution.c_str(), int(g_player.solution.size()), &text,
+    DrawTextW(dc, solution.c_str(), int(solution.size()), &text,
               DT_CALCRECT | DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
     if ((text.bottom <= most && text.right <= text_width) || size <= 14) break;
   }
   const LONG band_height = text.bottom + 2 * padding;
-  // Above the button, so that it never hides the text.
+  // Above the controls, so that they never hide the text.
   LONG bottom = std::min<LONG>(picture.bottom, client.bottom);
-  RECT button{};
-  if (g_player.button && IsWindowVisible(g_player.button) && GetWindowRect(g_player.button, &button)) {
-    MapWindowPoints(nullptr, g_player.window, reinterpret_cast<POINT*>(&button), 2);
-    bottom = std::min<LONG>(bottom, std::max<LONG>(band_height, button.top - padding));
+  for (HWND control : {g_player.solution_button, g_player.result}) {
+    RECT placed{};
+    if (control && IsWindowVisible(control) && GetWindowRect(control, &placed)) {
+      MapWindowPoints(nullptr, g_player.window, reinterpret_cast<POINT*>(&placed), 2);
+      bottom = std::min<LONG>(bottom, std::max<LONG>(band_height, placed.top - padding));
+    }
   }
   RECT band{band_left, bottom - band_height, band_left + band_width, bottom};
   HBRUSH brush = CreateSolidBrush(RGB(0, 0, 0));
@@ -233,8 +288,7 @@ void DrawSolution(HDC dc, const RECT& client, const RECT& picture) {
   DeleteObject(brush);
   SetTextColor(dc, RGB(255, 230, 80));
   RECT inside{band.left + padding, band.top + padding, band.right - padding, band.bottom - padding};
-  DrawTextW(dc, g_player.solution.c_str(), int(g_player.solution.size()), &inside,
-            DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
+  DrawTextW(dc, solution.c_str(), int(solution.size()), &inside, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
   DeleteObject(font);
 }
 
@@ -267,7 +321,7 @@ void Paint(HDC target) {
     HGDIOBJ old_font = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(255, 255, 255));
-    const std::wstring text = g_player.message + L"\n\n" + kPressEscape;
+    const std::wstring text = g_player.message + L"\n\n" + Wide(kPressEscape);
     RECT area{client.right / 10, 0, client.right - client.right / 10, client.bottom};
     RECT measured = area;
     DrawTextW(dc, text.c_str(), int(text.size()), &measured,
@@ -285,23 +339,49 @@ void Paint(HDC target) {
   DeleteDC(dc);
 }
 
-void ShowOutcome(Decoded* decoded) {
-  if (decoded->outcome == Outcome::kPicture) {
+HWND Control(const wchar_t* kind, const std::wstring& text, DWORD style, int id) {
+  HWND control = CreateWindowExW(0, kind, text.c_str(), WS_CHILD | WS_TABSTOP | style, 0, 0, 10, 10, g_player.window,
+                                 HMENU(INT_PTR(id)), GetModuleHandleW(nullptr), nullptr);
+  return control;
+}
+
+// The controls come with a picture that has a solution, in tab order.
+void AddControls() {
+  if (g_player.solution.empty()) return;
+  if (g_player.riddle) {
+    g_player.answer = Control(L"EDIT", L"", WS_BORDER | ES_AUTOHSCROLL, kAnswerId);
+    // Its accessible name, and a hint in the empty field.
+    SendMessageW(g_player.answer, EM_SETCUEBANNER, TRUE, LPARAM(Wide(kAnswerField).c_str()));
+    SetWindowTextW(g_player.answer, L"");
+    g_player.check = Control(L"BUTTON", Wide(kCheck), BS_PUSHBUTTON, kCheckId);
+    g_player.hint = Control(L"BUTTON", Wide(kHint), BS_PUSHBUTTON, kHintId);
+  }
+  g_player.solution_button = Control(L"BUTTON", Wide(kShowSolution), BS_PUSHBUTTON, kSolutionButtonId);
+  if (g_player.riddle)
+    g_player.result = Control(L"EDIT", L"", ES_READONLY | ES_CENTER | ES_AUTOHSCROLL, kResultId);
+  PlaceControls();
+  for (HWND control : {g_player.answer, g_player.check, g_player.hint, g_player.solution_button})
+    if (control) ShowWindow(control, SW_SHOWNOACTIVATE);
+}
+
+void ShowOutcome(ChildAnswer* answer) {
+  if (!answer->message) {
     g_player.state = State::kPicture;
-    g_player.screen_picture = std::move(decoded->picture);
+    g_player.screen_picture = std::move(answer->picture);
+    g_player.solution = answer->solution;
+    g_player.riddle = SplitDescription(g_player.solution);
     FitToClient();
-    if (!g_player.solution.empty()) {
-      PlaceButton();
-      ShowWindow(g_player.button, SW_SHOWNOACTIVATE);
-    }
+    AddControls();
   } else {
     g_player.state = State::kMessage;
-    g_player.message = decoded->outcome == Outcome::kTooLarge ? kPictureTooLarge : kNotAPicture;
+    g_player.message = Wide(Text(*answer->message));
   }
   InvalidateRect(g_player.window, nullptr, FALSE);
   UpdateWindow(g_player.window);
-  ReportState();
+  Report();
 }
+
+HBRUSH g_result_brush = nullptr;
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
@@ -316,18 +396,29 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       return 1;
     case WM_SIZE:
       FitToClient();
-      PlaceButton();
+      PlaceControls();
       InvalidateRect(window, nullptr, FALSE);
       return 0;
+    case WM_CTLCOLORSTATIC:
+      // The result: light text on black, like the solution's band.
+      if (HWND(lparam) == g_player.result) {
+        SetTextColor(HDC(wparam), RGB(255, 255, 255));
+        SetBkColor(HDC(wparam), RGB(0, 0, 0));
+        if (!g_result_brush) g_result_brush = CreateSolidBrush(RGB(0, 0, 0));
+        return LRESULT(g_result_brush);
+      }
+      break;
     case WM_COMMAND:
-      if (LOWORD(wparam) == kSolutionButtonId && HIWORD(wparam) == BN_CLICKED) ToggleSolution();
-      // Enter on the focused button comes as the dialog keyboard's default command.
-      if (LOWORD(wparam) == IDOK && GetFocus() == g_player.button) ToggleSolution();
+      if (HIWORD(wparam) == BN_CLICKED) {
+        if (LOWORD(wparam) == kSolutionButtonId) SetShown(!g_player.solution_shown);
+        if (LOWORD(wparam) == kCheckId) CheckAnswer();
+        if (LOWORD(wparam) == kHintId) GiveHint();
+      }
       return 0;
     case kDecodedMessage: {
-      auto* decoded = reinterpret_cast<Decoded*>(lparam);
-      ShowOutcome(decoded);
-      delete decoded;
+      auto* answer = reinterpret_cast<ChildAnswer*>(lparam);
+      ShowOutcome(answer);
+      delete answer;
       return 0;
     }
     case WM_DESTROY:
@@ -337,31 +428,46 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-// Keys that act wherever the focus is, the button included.
+bool Plain() { return GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0; }
+
+// The player's keys, wherever the focus is. In the answer field every key
+// types, but Enter checks and Esc leaves it; elsewhere Esc closes, S shows
+// or hides the solution, H gives a letter and Enter goes to the field.
 bool HandleKey(const MSG& msg) {
-  if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
-    PostMessageW(g_player.window, WM_CLOSE, 0, 0);
-    return true;
-  }
+  const bool in_field = g_player.answer && GetFocus() == g_player.answer;
   if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4) {
     PostMessageW(g_player.window, WM_CLOSE, 0, 0);
     return true;
   }
-  if (msg.message == WM_KEYDOWN && msg.wParam == 'S' && GetKeyState(VK_CONTROL) >= 0 &&
-      GetKeyState(VK_MENU) >= 0) {
-    ToggleSolution();
+  if (msg.message == WM_CHAR) {
+    // The characters of keys handled on their way down make no beep.
+    if (msg.wParam == L'\r' || msg.wParam == 27) return true;
+    if (!in_field && (msg.wParam == L's' || msg.wParam == L'S' || msg.wParam == L'h' || msg.wParam == L'H'))
+      return true;
+    return false;
+  }
+  if (msg.message != WM_KEYDOWN) return false;
+  if (in_field) {
+    if (msg.wParam == VK_RETURN) CheckAnswer();
+    else if (msg.wParam == VK_ESCAPE) SetFocus(g_player.window);
+    else return false;
     return true;
   }
-  if (msg.message == WM_CHAR && (msg.wParam == L's' || msg.wParam == L'S')) return true;
+  switch (msg.wParam) {
+    case VK_ESCAPE: PostMessageW(g_player.window, WM_CLOSE, 0, 0); return true;
+    case VK_RETURN:
+      if (g_player.answer) SetFocus(g_player.answer);
+      return true;
+    case 'S':
+      if (!Plain()) return false;
+      SetShown(!g_player.solution_shown);
+      return true;
+    case 'H':
+      if (!Plain()) return false;
+      GiveHint();
+      return true;
+  }
   return false;
-}
-
-std::wstring Environment(const wchar_t* name) {
-  const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-  if (size == 0) return {};
-  std::wstring value(size, L'\0');
-  value.resize(GetEnvironmentVariableW(name, value.data(), size));
-  return value;
 }
 
 }  // namespace
@@ -374,19 +480,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   if (argv && argc >= 2 && std::wcscmp(argv[1], kDecodeChildSwitch) == 0) return RunDecodeChild(argc, argv);
   if (argv) LocalFree(argv);
 
-  g_player.state_file = Environment(L"CORVELLA_PLAYER_STATE");
+  g_player.report = StateReport(std::filesystem::path(Environment(L"CORVELLA_PLAYER_STATE")));
   g_player.quit_after_report = Environment(L"CORVELLA_PLAYER_QUIT") == L"1";
-  const std::wstring deadline_setting = Environment(L"CORVELLA_PLAYER_DECODE_DEADLINE_MS");
-  const DWORD deadline = deadline_setting.empty() ? kDecodeDeadlineMs : DWORD(std::wcstoul(deadline_setting.c_str(), nullptr, 10));
+  const bool no_child = ParseDecoderFault(Utf8(Environment(L"CORVELLA_PLAYER_TEST_DECODER"))) == DecoderFault::kNoStart;
+  g_player.report.Loading();
   const std::wstring executable = ExecutablePath();
-  const std::wstring working = WorkingFile(executable);
   std::string bytes;
-  std::wstring message;
-  if (ReadWorkingFile(working, bytes, message)) {
-    g_player.solution = ReadSolution(bytes);
-  } else {
+  if (const auto message = ReadWorkingFile(WorkingFile(executable), bytes)) {
     g_player.state = State::kMessage;
-    g_player.message = message;
+    g_player.message = *message;
   }
 
   WNDCLASSEXW window_class{};
@@ -408,27 +510,26 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     // The answer goes to the window (a message to the thread would be lost
     // while the user moves the window), so it waits for the window to exist.
     window_ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::thread([executable, bytes = std::move(bytes), box_width, box_height, deadline] {
-      auto* decoded = new Decoded(DecodeInChild(executable, bytes, box_width, box_height, kBackgroundPixel,
-                                                deadline));
+    std::thread([executable, bytes = std::move(bytes), box_width, box_height, no_child]() mutable {
+      auto* answer = new ChildAnswer(no_child ? ChildAnswer{Message::kCannotStartReading, {}, {}}
+                                              : DecodeInChild(executable, std::move(bytes), box_width, box_height,
+                                                              kBackgroundPixel));
       WaitForSingleObject(window_ready, INFINITE);
-      if (!PostMessageW(g_player.window, kDecodedMessage, 0, LPARAM(decoded))) delete decoded;
+      if (!PostMessageW(g_player.window, kDecodedMessage, 0, LPARAM(answer))) delete answer;
     }).detach();
   }
 
   // Where no window manager maximizes the window, its restored size already fills the work area.
-  g_player.window = CreateWindowExW(0, window_class.lpszClassName, kWindowTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                                    work.left, work.top, work.right - work.left, work.bottom - work.top, nullptr,
-                                    nullptr, instance, nullptr);
+  g_player.window = CreateWindowExW(0, window_class.lpszClassName, Wide(kWindowTitle).c_str(),
+                                    WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, work.left, work.top,
+                                    work.right - work.left, work.bottom - work.top, nullptr, nullptr, instance, nullptr);
   if (!g_player.window) return 1;
   if (window_ready) SetEvent(window_ready);
-  g_player.button = CreateWindowExW(0, L"BUTTON", kShowSolution, WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 10,
-                                    10, g_player.window, HMENU(INT_PTR(kSolutionButtonId)), instance, nullptr);
   ShowWindow(g_player.window, show);
   SetForegroundWindow(g_player.window);
   UpdateWindow(g_player.window);
 
-  if (g_player.state != State::kLoading) ReportState();
+  if (g_player.state != State::kLoading) Report();
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

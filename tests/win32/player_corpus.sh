@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
-# Runs every file of the hostile corpus, and a few of this test's own, through
-# the real Windows player under Wine, each in a fresh folder as dalvisk.lim,
-# with a deadline and a memory cap, and checks what the window shows (the
-# player reports it through its test hook CORVELLA_PLAYER_STATE). Also checks
-# that the player lets another program replace the working file while it is open.
-#   player_corpus.sh PLAYER CORPUS_DIR FIXTURES_DIR WORK_DIR WINE_PREFIX
+# Runs every row of the corpus's table of expected outcomes (tests/corpus/
+# expected.tsv, which the Linux player runs too) through the real Windows
+# player under Wine, each in a fresh folder as dalvisk.lim, with a deadline
+# and a memory cap, and checks what the window shows and the solution it
+# got (the player reports them through its test hook CORVELLA_PLAYER_STATE).
+# Also checks that the player lets another program replace the working file
+# while it is open.
+#   player_corpus.sh PLAYER CORPUS_DIR WORK_DIR WINE_PREFIX
 # The Wine prefix is the build's prefix for windows, booted on this test's X
 # server (a prefix booted without a display cannot open windows).
 set -uo pipefail
-player=$(readlink -f "$1") corpus=$(readlink -f "$2") fixtures=$(readlink -f "$3") work=$(readlink -m "$4")
-prefix=$(readlink -m "$5")
+player=$(readlink -f "$1") corpus=$(readlink -f "$2") work=$(readlink -m "$3") prefix=$(readlink -m "$4")
 here=$(dirname "$(readlink -f "$0")")
 source "$here/../wine_x_session.sh"
 
-deadline=60             # seconds a file may take before the player counts as hung
-memory_cap_kib=1572864  # the player and its decoding child together (1.5 GiB)
+# The decode child's deadline is 4 s plus 1 s for a Windows process to start;
+# Wine's own start of the player comes on top.
+deadline=20             # seconds before the player counts as hung
+memory_cap_kib=1258291  # the player and its decoding child together (1.2 GiB)
 
 rm -rf "$work/cases"
 mkdir -p "$work/cases"
@@ -24,46 +27,16 @@ done
 trap wine_x_session_stop EXIT
 wine_x_session_start "$work" "$prefix" || { echo "FAIL: no X server or Wine session"; exit 1; }
 
-missing="Nessun rebus da mostrare: il file %s non esiste o non si può aprire."
-folder="Il rebus non si può mostrare: al posto del file %s c'è una cartella."
-empty="Il file del rebus è vuoto."
-not_picture="Il rebus non si può mostrare: il file non contiene un'immagine leggibile oppure è danneggiato."
-too_large="L'immagine del rebus è troppo grande per essere mostrata."
-file_too_large="Il file del rebus è troppo grande per essere mostrato."
-
-# What each known file must give: "picture" (any size), "picture WxH", or a message.
-declare -A expected=(
-  [empty.lim]="message $empty"
-  [entity-expansion.svg]="message $not_picture"
-  [good.svg]="message $not_picture"
-  [huge-declared.svg]="message $not_picture"
-  [good.jpg]="picture 120x90"
-  [good.png]="picture 80x40"
-  [huge-header.jpg]="message $too_large"
-  [huge-header.png]="message $too_large"
-  [huge-progressive.jpg]="message $not_picture"
-  [stray-byte-huge-frame.jpg]="message $too_large"
-  [large-header.jpg]="picture"
-  [random.bin]="message $not_picture"
-  [truncated.jpg]="message $not_picture"
-  [truncated.png]="message $not_picture"
-  [huge-declared.bmp]="message $too_large"
-  [huge-topdown.bmp]="message $too_large"
-  [huge-screen.gif]="message $too_large"
-  [huge-frame.gif]="message $too_large"
-  [huge-declared.tiff]="message $too_large"
-  [height-from-dnl.jpg]="message $not_picture"
-  [win-solution.png]="picture 80x40|solution hidden|solution text PERCHÈ & <b>NO</b>"
-  [win-solution.jpg]="picture 120x90|solution hidden|solution text CITTÀ"
-  [solution.png]="picture 80x40|solution hidden|solution text NAVE + TTA = NAVETTA"
-  [solution.jpg]="picture 120x90|solution hidden|solution text NAVE + TTA = NAVETTA"
-  [win-solution-long.png]="picture|solution hidden|solution text PALLA + CANE + STRO = PALLACANESTRO, UNA SOLUZIONE LUNGA PIÙ DI QUARANTA CARATTERI"
-  [win-solution-utf8.png]="picture|solution hidden|solution text CANE = CANE, CON UN SEGNO CHE IL LATIN-1 NON HA: € E ANCORA TESTO"
-  [<folder>]="message $folder"
-  [<missing>]="message $missing"
-  [<oversized>]="message $file_too_large"
-  [<decoder crashes>]="message $not_picture"
-  [<decoder hangs>]="message $not_picture"
+declare -A texts=(
+  [missing]="Nessun rebus da mostrare: il file %s non esiste o non si può aprire."
+  [folder]="Il rebus non si può mostrare: al posto del file %s c'è una cartella."
+  [empty]="Il file del rebus è vuoto."
+  [file-too-large]="Il file del rebus è troppo grande per essere mostrato."
+  [not-a-picture]="Il rebus non si può mostrare: il file non contiene un'immagine leggibile oppure è danneggiato."
+  [picture-too-large]="L'immagine del rebus è troppo grande per essere mostrata."
+  [too-slow]="Il rebus non si può mostrare: la sua lettura richiede troppo tempo."
+  [interrupted]="Il rebus non si può mostrare: la sua lettura si è interrotta (il file è forse danneggiato o troppo pesante)."
+  [cannot-start]="Il rebus non si può mostrare: non è stato possibile avviarne la lettura."
 )
 
 # The resident size, in KiB, of the player started from folder $1 and of its
@@ -79,16 +52,17 @@ failures=0
 results=$work/results.txt
 : >"$results"
 
-run_case() {  # run_case NAME SOURCE CASE_NUMBER [VARIABLE=VALUE...]
-  local name=$1 source=$2 dir=$work/cases/$3
-  shift 3
+run_case() {  # run_case NAME OUTCOME SOLUTION CASE_NUMBER [VARIABLE=VALUE...]
+  local name=$1 want=$2 want_solution=$3 dir=$work/cases/$4
+  shift 4
   mkdir -p "$dir"
   cp "$player" "$dir/morlavin.exe"
   case "$name" in
     "<folder>") mkdir "$dir/dalvisk.lim" ;;
     "<missing>") ;;
     "<oversized>") truncate -s $((256 * 1024 * 1024 + 1)) "$dir/dalvisk.lim" ;;
-    *) cp "$source" "$dir/dalvisk.lim" ;;
+    "<decoder "*|"<no decode child>") cp "$corpus/good.png" "$dir/dalvisk.lim" ;;
+    *) cp "$corpus/$name" "$dir/dalvisk.lim" ;;
   esac
   local state=$dir/state.txt started=$SECONDS peak=0 killed=""
   env "$@" CORVELLA_PLAYER_STATE="$(winpath "$state")" CORVELLA_PLAYER_QUIT=1 \
@@ -108,28 +82,33 @@ run_case() {  # run_case NAME SOURCE CASE_NUMBER [VARIABLE=VALUE...]
   done
   wait "$pid"
   local status=$? seconds=$((SECONDS - started))
-  local shown=""
-  [ -f "$state" ] && shown=$(paste -sd'|' "$state")
-  local want=${expected[$name]:-}
-  local what=${shown%%|*}
+  local what="" solution="-"
+  if [ -f "$state" ]; then
+    what=$(grep -v '^loading$' "$state" | head -n 1)
+    solution=$(sed -n 's/^solution-text //p' "$state" | head -n 1)
+    [ -n "$solution" ] || solution="-"
+  fi
   printf '%s\t%s\t%s s\t%s KiB\n' "$name" "$what" "$seconds" "$peak" >>"$results"
   local fail=""
   [ -n "$killed" ] && fail="ended for $killed"
   [ -z "$fail" ] && [ "$status" -ne 0 ] && fail="exit status $status"
-  [ -z "$fail" ] && [ -z "$shown" ] && fail="reported nothing"
-  if [ -z "$fail" ] && [ -n "$want" ]; then
-    local path
-    path=$(winpath "$dir/dalvisk.lim")
-    want=${want//%s/$path}
-    local part
-    IFS='|' read -ra parts <<<"$want"
-    for part in "${parts[@]}"; do
-      if [ "$part" = picture ]; then
-        [[ "$what" == picture\ * ]] || fail="shows \"$what\", expected a picture"
-      elif [[ "|$shown|" != *"|$part|"* ]]; then
-        fail="shows \"$shown\", expected \"$part\""
-      fi
-    done
+  [ -z "$fail" ] && [ -z "$what" ] && fail="reported nothing"
+  if [ -z "$fail" ]; then
+    local expected=$want
+    if [[ "$want" == message\ * ]] && [ -n "${texts[${want#message }]:-}" ]; then
+      expected="message ${texts[${want#message }]}"
+      expected=${expected//%s/$(winpath "$dir/dalvisk.lim")}
+    fi
+    case "$expected" in
+      "*") ;;
+      picture) [[ "$what" == picture\ * ]] || fail="shows \"$what\", expected a picture" ;;
+      "message *") [[ "$what" == message\ * ]] || fail="shows \"$what\", expected a message" ;;
+      picture\ *) [[ "$what" == "$expected "* ]] || fail="shows \"$what\", expected \"$expected\"" ;;
+      *) [ "$what" = "$expected" ] || fail="shows \"$what\", expected \"$expected\"" ;;
+    esac
+    if [ -z "$fail" ] && [[ "$what" == picture\ * ]] && [ "$solution" != "$want_solution" ]; then
+      fail="solution \"$solution\", expected \"$want_solution\""
+    fi
   fi
   if [ -n "$fail" ]; then
     echo "FAIL $name: $fail"
@@ -140,19 +119,25 @@ run_case() {  # run_case NAME SOURCE CASE_NUMBER [VARIABLE=VALUE...]
 }
 
 n=0
-for file in "$corpus"/* "$fixtures"/win-solution*; do
+rows=0
+while IFS=$'\t' read -r name outcome solution windows; do
+  [ -z "$name" ] || [[ "$name" == \#* ]] && continue
+  [ -n "${windows:-}" ] && outcome=$windows
   n=$((n + 1))
-  run_case "$(basename "$file")" "$file" "$n"
+  rows=$((rows + 1))
+  case "$name" in
+    "<decoder crashes>") run_case "$name" "$outcome" "$solution" "$n" CORVELLA_PLAYER_TEST_DECODER=crash ;;
+    "<decoder hangs>") run_case "$name" "$outcome" "$solution" "$n" CORVELLA_PLAYER_TEST_DECODER=hang ;;
+    "<no decode child>") run_case "$name" "$outcome" "$solution" "$n" CORVELLA_PLAYER_TEST_DECODER=nostart ;;
+    *) run_case "$name" "$outcome" "$solution" "$n" ;;
+  esac
+done <"$corpus/expected.tsv"
+# Every file of the corpus has its row.
+for file in "$corpus"/*; do
+  name=$(basename "$file")
+  [ "$name" = expected.tsv ] && continue
+  grep -q "^$name"$'\t' "$corpus/expected.tsv" || { echo "FAIL $name: no row in expected.tsv"; failures=$((failures + 1)); }
 done
-for name in "<folder>" "<missing>" "<oversized>"; do
-  n=$((n + 1))
-  run_case "$name" "" "$n"
-done
-# A decoder that crashes or hangs (the player's test hook makes its decoding
-# child do so) takes only the child with it.
-run_case "<decoder crashes>" "$corpus/good.png" crash CORVELLA_PLAYER_TEST_DECODER=crash
-run_case "<decoder hangs>" "$corpus/good.png" hang CORVELLA_PLAYER_TEST_DECODER=hang \
-  CORVELLA_PLAYER_DECODE_DEADLINE_MS=3000
 
 # The working file is read and closed at once: while the player shows it,
 # another Windows program can replace it (Wine enforces share modes).
@@ -164,7 +149,7 @@ cp "$corpus/good.jpg" "$dir/next.lim"
 CORVELLA_PLAYER_STATE=$(winpath "$dir/state.txt") wine "$dir/morlavin.exe" &
 pid=$!
 until=$((SECONDS + deadline))
-until [ -s "$dir/state.txt" ] || ! kill -0 "$pid" 2>/dev/null || [ $SECONDS -gt $until ]; do
+until grep -q '^picture' "$dir/state.txt" 2>/dev/null || ! kill -0 "$pid" 2>/dev/null || [ $SECONDS -gt $until ]; do
   sleep 0.1
 done
 if wine cmd /c copy /y "$(winpath "$dir/next.lim")" "$(winpath "$dir/dalvisk.lim")" >/dev/null 2>&1 &&
