@@ -43,7 +43,9 @@ click() {  # click WINDOW X Y: a real pointer click at client coordinates
   xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
-"$prefix/bin/corvella" &
+# What the real player shows comes through its test hook, a file it appends to.
+state="$work/player-state.txt"
+CORVELLA_PLAYER_STATE="$state" "$prefix/bin/corvella" &
 pids+=($!)
 launcher=$(timeout 20 xdotool search --sync --limit 1 --name '^Corvella 1.0') || fail "no launcher window"
 sleep 0.5
@@ -109,6 +111,38 @@ check_player 03-random-run
 click "$launcher" 100 224
 cmp -s "$install/corvella/morlavin_0001.lim" "$install/dalvisk.lim" || fail "run by number: not puzzle 0001"
 check_player 04-run-by-number
+
+# Solving by keyboard only, as a player at home: Enter, a wrong answer,
+# Enter, then the right one (the bundled puzzles' descriptions end "= SOLUTION").
+: >"$state"
+click "$launcher" 100 224
+window=$(player_window) || fail "solving: no player window"
+wait_for 10 grep -q '^solution-text ' "$state" || fail "solving: the puzzle has no solution: $(paste -sd'|' "$state")"
+answer=$(sed -n 's/^solution-text .*= *//p' "$state" | head -n 1)
+timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null || true
+sleep 0.5
+xdotool key Return
+xdotool type --delay 20 "sbagliato"
+xdotool key Return
+wait_for 5 grep -q '^guess wrong$' "$state" || fail "solving: no wrong guess: $(paste -sd'|' "$state")"
+grep -q '^solution shown' "$state" && fail "solving: a wrong answer showed the solution"
+sleep 0.3
+import -window root "$shots/05-wrong-answer.png"
+xdotool key --repeat 9 BackSpace
+xdotool type --delay 20 "$(tr '[:upper:]' '[:lower:]' <<<"$answer")"
+xdotool key Return
+wait_for 5 grep -q '^guess right$' "$state" || fail "solving: \"$answer\" was not right: $(paste -sd'|' "$state")"
+wait_for 5 grep -q '^solution shown$' "$state" || fail "solving: the right answer did not show the solution"
+sleep 0.3
+import -window root "$shots/06-right-answer.png"
+xdotool key Escape  # leaves the field
+sleep 0.3
+xdotool search --name '^Corvella - rebus' >/dev/null || fail "solving: Esc in the field closed the player"
+xdotool key h
+wait_for 5 grep -q '^hint 1$' "$state" || fail "solving: H gave no hint"
+xdotool key Escape
+wait_for 5 bash -c "! xdotool search --name '^Corvella - rebus' >/dev/null" || fail "solving: Esc did not close the player"
+echo "solving: a wrong answer, then \"$answer\" right, a hint, Esc, Esc"
 
 click "$launcher" 472 235
 wait_for 5 bash -c "! xdotool search --name '^Corvella 1.0' >/dev/null" || fail "ESCI did not close the launcher"

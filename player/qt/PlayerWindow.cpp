@@ -89,6 +89,7 @@ void PlayerWindow::AddControls() {
   auto* column = new QVBoxLayout(panel_);
   column->setContentsMargins(0, 0, 0, 0);
   auto* row = new QHBoxLayout();
+  row->setSpacing(8);
   if (riddle_) {
     result_ = new QLabel(panel_);
     result_->setTextFormat(Qt::PlainText);

@@ -96,13 +96,32 @@ sleep 1
 shot windows-installer-player.png
 echo "random run: $staged shown as $(paste -sd' ' "$state")"
 
-# The solution only on request.
-if grep -q '^solution hidden' "$state"; then
-  xdotool windowactivate "$player" 2>/dev/null; xdotool key --window "$player" s
-  wait_for 10 grep -q '^solution shown' "$state" || fail "S did not reveal the solution"
-  sleep 0.5
-  shot windows-installer-solution.png
-fi
+# Solving by keyboard only: Enter, a wrong answer, Enter, then the right one
+# (a bundled puzzle's description ends "= SOLUTION"); Esc leaves the field.
+grep -q '^picture .* solution$' "$state" || fail "the puzzle has no solution: $(paste -sd'|' "$state")"
+answer=$(sed -n 's/^solution-text .*= *//p' "$state" | head -n 1)
+xdotool windowactivate "$player" 2>/dev/null
+xdotool key --window "$player" Return
+sleep 0.3
+xdotool type --window "$player" --delay 30 "sbagliato"
+xdotool key --window "$player" Return
+wait_for 10 grep -q '^guess wrong$' "$state" || fail "no wrong guess: $(paste -sd'|' "$state")"
+grep -q '^solution shown' "$state" && fail "a wrong answer showed the solution"
+sleep 0.5
+shot windows-installer-wrong-answer.png
+xdotool key --window "$player" --repeat 9 BackSpace
+xdotool type --window "$player" --delay 30 "$(tr '[:upper:]' '[:lower:]' <<<"$answer")"
+xdotool key --window "$player" Return
+wait_for 10 grep -q '^guess right$' "$state" || fail "\"$answer\" was not right: $(paste -sd'|' "$state")"
+wait_for 10 grep -q '^solution shown$' "$state" || fail "the right answer did not show the solution"
+sleep 0.5
+shot windows-installer-solution.png
+xdotool key --window "$player" Escape  # leaves the field
+sleep 0.5
+xdotool search --name '^Corvella - rebus$' >/dev/null || fail "Esc in the field closed the player"
+xdotool key --window "$player" h
+wait_for 10 grep -q '^hint 1$' "$state" || fail "H gave no hint"
+echo "solving: a wrong answer, then \"$answer\" right, a hint"
 xdotool key --window "$player" Escape
 wait_for 10 bash -c "! xdotool search --name '^Corvella - rebus\$' >/dev/null" || fail "Esc did not close the player"
 xdotool windowraise "$launcher"
