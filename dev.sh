@@ -13,6 +13,9 @@ win32_build=${CORVELLA_WIN32_BUILD_DIR:-build-win32}  # i686: built only, this k
 
 build_packages=(g++ cmake make libgtest-dev qt6-base-dev qt6-svg-dev libgl-dev qt6-qpa-plugins
                 fonts-liberation fonts-liberation2 zlib1g-dev)
+# The Linux archive: Qt's Wayland plugins to carry, patchelf to point the
+# copied Qt at its neighbours, and fc-match for its test of the fonts.
+archive_packages=(qt6-wayland patchelf fontconfig)
 # A real X server, a window manager and screenshot tools for the end-to-end test.
 test_packages=(xvfb xdotool x11-utils imagemagick openbox desktop-file-utils appstream)
 # Xlib and XTest time windows and their pixels and press buttons for the benchmarks;
@@ -49,8 +52,9 @@ configure_and_build() {
 }
 
 linux_leg() {
-  install_missing "${build_packages[@]}" "${test_packages[@]}" &&
+  install_missing "${build_packages[@]}" "${test_packages[@]}" "${archive_packages[@]}" &&
     configure_and_build &&
+    cmake --build "$build" --target package >/dev/null &&
     (cd "$build" && ctest --output-on-failure -j 2)
 }
 
