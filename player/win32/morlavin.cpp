@@ -198,12 +198,15 @@ void PlaceControls() {
     right -= gap + width;
     MoveWindow(button, right, top, width, height, TRUE);
   }
+  // Single-line edits draw their text at the top: as tall as a line and a
+  // bit, centred on the buttons' row.
+  const int line = font_height * 3 / 2;
   const int field_width = std::max(10 * font_height, int(client.right) / 5);
   right -= gap + field_width;
-  MoveWindow(g_player.answer, right, top, field_width, height, TRUE);
+  MoveWindow(g_player.answer, right, top + (height - line) / 2, field_width, line, TRUE);
   const std::wstring said = WindowText(g_player.result);
   const int result_width = std::min(int(client.right) - 2 * margin, int(TextSize(g_player.result, said).cx) + font_height);
-  MoveWindow(g_player.result, int(client.right) - margin - result_width, top - gap - height, result_width, height, TRUE);
+  MoveWindow(g_player.result, int(client.right) - margin - result_width, top - gap - line, result_width, line, TRUE);
 }
 
 void Report() {
