@@ -1,6 +1,7 @@
 // The contract between the launcher window and the launching logic: the
 // displays a window offers, and the operations its events run. Any front end
-// that implements Displays (the Qt window, or a stub in the tests) can drive it.
+// that implements Displays (the Qt window, the Win32 window, or a stub in the
+// tests) can drive it.
 #pragma once
 
 #include <cstdint>

@@ -43,7 +43,8 @@ CopyOutcome ReplaceWithCopy(const std::filesystem::path& source,
 
 // Starts the program as a separate process, maximized where the system lets a
 // caller ask for that: no shell, no arguments, not waited for, no zombie left.
-// Returns false, with the system's reason, when the program cannot be started.
-bool StartDetached(const std::filesystem::path& program, NativeWindow owner, std::string& reason);
+// Returns false when the program cannot be started; the error report names
+// only the program, so the system's reason is not carried.
+bool StartDetached(const std::filesystem::path& program, NativeWindow owner);
 
 }  // namespace corvella::platform

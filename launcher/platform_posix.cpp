@@ -253,7 +253,7 @@ CopyOutcome ReplaceWithCopy(const std::filesystem::path& source,
   return CopyOutcome::DestinationNotCreated;
 }
 
-bool StartDetached(const std::filesystem::path& program, NativeWindow, std::string& reason) {
+bool StartDetached(const std::filesystem::path& program, NativeWindow) {
   // Started by hand rather than through a toolkit, so that the path reaches
   // exec as the bytes the system gave, whatever their encoding. Two forks and
   // a new session: the player is nobody's child here, so no zombie is left.
@@ -261,10 +261,7 @@ bool StartDetached(const std::filesystem::path& program, NativeWindow, std::stri
   const char* path = program.c_str();
   char* const arguments[] = {const_cast<char*>(path), nullptr};
   int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) {
-    reason = std::strerror(errno);
-    return false;
-  }
+  if (::pipe2(report, O_CLOEXEC) != 0) return false;
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(report[0]);
@@ -287,7 +284,6 @@ bool StartDetached(const std::filesystem::path& program, NativeWindow, std::stri
   }
   ::close(report[1]);
   if (child < 0) {
-    reason = std::strerror(errno);
     ::close(report[0]);
     return false;
   }
@@ -298,11 +294,8 @@ bool StartDetached(const std::filesystem::path& program, NativeWindow, std::stri
   while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
   }
   ::close(report[0]);
-  if (got == static_cast<ssize_t>(sizeof error)) {
-    reason = std::string("execve: ") + std::strerror(error);
-    return false;
-  }
-  return true;
+  // The child's errno from execve came back: the program did not start.
+  return got != static_cast<ssize_t>(sizeof error);
 }
 
 }  // namespace corvella::platform

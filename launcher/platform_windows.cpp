@@ -110,19 +110,14 @@ CopyOutcome ReplaceWithCopy(const std::filesystem::path& source,
   return outcome;
 }
 
-bool StartDetached(const std::filesystem::path& program, NativeWindow owner, std::string& reason) {
+bool StartDetached(const std::filesystem::path& program, NativeWindow owner) {
   // The shell would "open" a folder of that name in a file browser: only a file is a program.
   const DWORD attributes = GetFileAttributesW(program.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    reason = "not a program file";
-    return false;
-  }
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
   auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(reinterpret_cast<HWND>(owner), L"open",
                                                         program.c_str(), nullptr, nullptr,
                                                         SW_SHOWMAXIMIZED));
-  if (result > 32) return true;
-  reason = "ShellExecute error " + std::to_string(result);
-  return false;
+  return result > 32;
 }
 
 }  // namespace corvella::platform

@@ -21,8 +21,7 @@ void StagePuzzle(const std::filesystem::path& base, const std::filesystem::path&
 }
 
 void LaunchPlayer(const std::filesystem::path& player, platform::NativeWindow owner) {
-  std::string reason;
-  if (!platform::StartDetached(player, owner, reason)) throw CannotStartProgram(player);
+  if (!platform::StartDetached(player, owner)) throw CannotStartProgram(player);
 }
 
 }  // namespace corvella

@@ -7,8 +7,10 @@
 
 namespace corvella {
 
-// Copies the whole source over the destination. The destination is replaced
-// atomically: if the copy fails it keeps its earlier content. Raises
+// Copies the whole source over the destination. Where a temporary file can
+// be made beside it, the destination is replaced atomically: if the copy
+// fails it keeps its earlier content. Where the folder may not be written but
+// the destination may, the copy goes straight into it. Raises
 // "Cannot open file %s", "Cannot create file %s", "Stream read error" or
 // "Stream write error".
 void CopyWholeFile(const std::filesystem::path& source, const std::filesystem::path& destination);

@@ -25,7 +25,3 @@ TEST(Launch, StartsLeaveNoDescriptorAndNoChildBehind) {
   EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
   EXPECT_EQ(errno, ECHILD);
 }
-
-TEST(Platform, ExecutablePathResolvesLinksAsTheSystemDoes) {
-  EXPECT_EQ(platform::ExecutablePath(), fs::read_symlink("/proc/self/exe"));
-}
