@@ -5,50 +5,15 @@
 
 #include "bounds.h"
 #include "picture_header.h"
+#include "utf8.h"
 
 namespace morlavin {
 namespace {
 
-void AppendUtf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out.push_back(char(c));
-  } else if (c < 0x800) {
-    out.push_back(char(0xC0 | (c >> 6)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(char(0xE0 | (c >> 12)));
-    out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(char(0xF0 | (c >> 18)));
-    out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  }
-}
-
-// Decodes `raw` into code points; false when it is not valid in its encoding
-// (overlong forms, surrogates and cut-off sequences included).
+// Decodes `raw` into code points; false when it is not valid in its encoding.
 bool Decode(std::string_view raw, TextEncoding encoding, std::u32string& out) {
-  if (encoding == TextEncoding::kLatin1) {
-    for (char c : raw) out.push_back(std::uint8_t(c));
-    return true;
-  }
-  for (std::size_t at = 0; at < raw.size();) {
-    const std::uint8_t lead = std::uint8_t(raw[at]);
-    const int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || raw.size() - at <= std::size_t(extra)) return false;
-    std::uint32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int i = 1; i <= extra; ++i) {
-      const std::uint8_t next = std::uint8_t(raw[at + i]);
-      if ((next >> 6) != 2) return false;
-      c = (c << 6) | (next & 0x3F);
-    }
-    constexpr std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    out.push_back(c);
-    at += 1 + std::size_t(extra);
-  }
+  if (encoding == TextEncoding::kUtf8) return DecodeUtf8(raw, out);
+  for (char c : raw) out.push_back(std::uint8_t(c));
   return true;
 }
 
@@ -126,9 +91,7 @@ std::optional<std::string> SolutionText(std::string_view raw, TextEncoding encod
   if (first == std::u32string::npos) return std::nullopt;
   clean = clean.substr(first, clean.find_last_not_of(U" \n") - first + 1);
   if (clean.size() > kMaxSolutionChars) return std::nullopt;
-  std::string out;
-  for (char32_t c : clean) AppendUtf8(out, c);
-  return out;
+  return EncodeUtf8(clean);
 }
 
 bool IsValidUtf8(std::string_view text) {

@@ -2,49 +2,18 @@
 #include "solving.h"
 
 #include "messages.h"
+#include "utf8.h"
 
 namespace morlavin {
 namespace {
 
 std::u32string Decode(std::string_view text) {
   // Text here has passed the solution rule, or came from the window's own
-  // field: a byte that is not valid UTF-8 is taken as it stands.
+  // field; bytes that are not UTF-8 are taken one character each.
   std::u32string out;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::uint8_t lead = std::uint8_t(text[at]);
-    const int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
-    if (extra <= 0 || text.size() - at <= std::size_t(extra)) {
-      out.push_back(lead);
-      ++at;
-      continue;
-    }
-    std::uint32_t c = lead & (0x3F >> extra);
-    for (int i = 1; i <= extra; ++i) c = (c << 6) | (std::uint8_t(text[at + i]) & 0x3F);
-    out.push_back(c);
-    at += 1 + std::size_t(extra);
-  }
-  return out;
-}
-
-std::string Encode(std::u32string_view text) {
-  std::string out;
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      out.push_back(char(c));
-    } else if (c < 0x800) {
-      out.push_back(char(0xC0 | (c >> 6)));
-      out.push_back(char(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(char(0xE0 | (c >> 12)));
-      out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(char(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(char(0xF0 | (c >> 18)));
-      out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(char(0x80 | (c & 0x3F)));
-    }
-  }
+  if (DecodeUtf8(text, out)) return out;
+  out.clear();
+  for (char c : text) out.push_back(std::uint8_t(c));
   return out;
 }
 
@@ -89,7 +58,7 @@ std::string AnswerKey(std::string_view text) {
   std::u32string key;
   for (char32_t c : Decode(text))
     if (!Ignored(c)) key.push_back(Plain(c));
-  return Encode(key);
+  return EncodeUtf8(key);
 }
 
 std::size_t LetterCount(std::string_view solution) {
@@ -128,7 +97,7 @@ std::string HintPattern(std::string_view solution, std::size_t given) {
       ++letter;
     }
   }
-  return Encode(pattern);
+  return EncodeUtf8(pattern);
 }
 
 }  // namespace morlavin
