@@ -28,13 +28,14 @@ namespace {
 constexpr COLORREF kBackground = RGB(32, 32, 32);
 constexpr std::uint32_t kBackgroundPixel = 0x202020;  // the same, as 0xRRGGBB
 constexpr UINT kDecodedMessage = WM_APP + 1;
-enum ControlId { kSolutionButtonId = 100, kAnswerId, kCheckId, kHintId, kResultId };
+enum ControlId { kSolutionButtonId = 100, kLabelId, kAnswerId, kCheckId, kHintId, kResultId };
 
 enum class State { kLoading, kPicture, kMessage };
 
 struct Player {
   HWND window = nullptr;
   HWND solution_button = nullptr;
+  HWND label = nullptr;   // names the answer field, for screen readers too
   HWND answer = nullptr;  // the answer field and the rest exist only for a riddle
   HWND check = nullptr;
   HWND hint = nullptr;
@@ -179,7 +180,8 @@ void PlaceControls() {
   const int font_height = std::max(16, int(client.bottom) / 40);
   if (g_player.font) DeleteObject(g_player.font);
   g_player.font = UiFont(font_height, false);
-  for (HWND control : {g_player.solution_button, g_player.answer, g_player.check, g_player.hint, g_player.result})
+  for (HWND control :
+       {g_player.solution_button, g_player.label, g_player.answer, g_player.check, g_player.hint, g_player.result})
     if (control) SendMessageW(control, WM_SETFONT, WPARAM(g_player.font), FALSE);
   const int height = font_height * 2, margin = font_height, gap = font_height / 2;
   const auto button_width = [&](HWND button, const wchar_t* longest) {
@@ -204,6 +206,9 @@ void PlaceControls() {
   const int field_width = std::max(10 * font_height, int(client.right) / 5);
   right -= gap + field_width;
   MoveWindow(g_player.answer, right, top + (height - line) / 2, field_width, line, TRUE);
+  const int label_width = int(TextSize(g_player.label, Wide(kAnswerField)).cx) + font_height / 2;
+  right -= gap + label_width;
+  MoveWindow(g_player.label, right, top + (height - line) / 2, label_width, line, TRUE);
   const std::wstring said = WindowText(g_player.result);
   const int result_width = std::min(int(client.right) - 2 * margin, int(TextSize(g_player.result, said).cx) + font_height);
   MoveWindow(g_player.result, int(client.right) - margin - result_width, top - gap - line, result_width, line, TRUE);
@@ -352,10 +357,11 @@ HWND Control(const wchar_t* kind, const std::wstring& text, DWORD style, int id)
 void AddControls() {
   if (g_player.solution.empty()) return;
   if (g_player.riddle) {
+    // A label just before the field in the tab order names it for screen readers.
+    g_player.label = CreateWindowExW(0, L"STATIC", Wide(kAnswerField).c_str(), WS_CHILD | SS_CENTERIMAGE | SS_RIGHT,
+                                     0, 0, 10, 10, g_player.window, HMENU(INT_PTR(kLabelId)),
+                                     GetModuleHandleW(nullptr), nullptr);
     g_player.answer = Control(L"EDIT", L"", WS_BORDER | ES_AUTOHSCROLL, kAnswerId);
-    // Its accessible name, and a hint in the empty field.
-    SendMessageW(g_player.answer, EM_SETCUEBANNER, TRUE, LPARAM(Wide(kAnswerField).c_str()));
-    SetWindowTextW(g_player.answer, L"");
     g_player.check = Control(L"BUTTON", Wide(kCheck), BS_PUSHBUTTON, kCheckId);
     g_player.hint = Control(L"BUTTON", Wide(kHint), BS_PUSHBUTTON, kHintId);
   }
@@ -363,7 +369,7 @@ void AddControls() {
   if (g_player.riddle)
     g_player.result = Control(L"EDIT", L"", ES_READONLY | ES_CENTER | ES_AUTOHSCROLL, kResultId);
   PlaceControls();
-  for (HWND control : {g_player.answer, g_player.check, g_player.hint, g_player.solution_button})
+  for (HWND control : {g_player.label, g_player.answer, g_player.check, g_player.hint, g_player.solution_button})
     if (control) ShowWindow(control, SW_SHOWNOACTIVATE);
 }
 
@@ -403,8 +409,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       InvalidateRect(window, nullptr, FALSE);
       return 0;
     case WM_CTLCOLORSTATIC:
-      // The result: light text on black, like the solution's band.
-      if (HWND(lparam) == g_player.result) {
+      // The result and the field's label: light text on black, like the solution's band.
+      if (HWND(lparam) == g_player.result || HWND(lparam) == g_player.label) {
         SetTextColor(HDC(wparam), RGB(255, 255, 255));
         SetBkColor(HDC(wparam), RGB(0, 0, 0));
         if (!g_result_brush) g_result_brush = CreateSolidBrush(RGB(0, 0, 0));
