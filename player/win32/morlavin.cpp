@@ -206,7 +206,7 @@ void PlaceControls() {
   const int field_width = std::max(10 * font_height, int(client.right) / 5);
   right -= gap + field_width;
   MoveWindow(g_player.answer, right, top + (height - line) / 2, field_width, line, TRUE);
-  const int label_width = int(TextSize(g_player.label, Wide(kAnswerField)).cx) + font_height / 2;
+  const int label_width = int(TextSize(g_player.label, Wide(kAnswerField)).cx) + font_height;
   right -= gap + label_width;
   MoveWindow(g_player.label, right, top + (height - line) / 2, label_width, line, TRUE);
   const std::wstring said = WindowText(g_player.result);
@@ -358,7 +358,7 @@ void AddControls() {
   if (g_player.solution.empty()) return;
   if (g_player.riddle) {
     // A label just before the field in the tab order names it for screen readers.
-    g_player.label = CreateWindowExW(0, L"STATIC", Wide(kAnswerField).c_str(), WS_CHILD | SS_CENTERIMAGE | SS_RIGHT,
+    g_player.label = CreateWindowExW(0, L"STATIC", Wide(kAnswerField).c_str(), WS_CHILD | SS_CENTERIMAGE | SS_CENTER,
                                      0, 0, 10, 10, g_player.window, HMENU(INT_PTR(kLabelId)),
                                      GetModuleHandleW(nullptr), nullptr);
     g_player.answer = Control(L"EDIT", L"", WS_BORDER | ES_AUTOHSCROLL, kAnswerId);
