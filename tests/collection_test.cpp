@@ -119,28 +119,50 @@ TEST(Collection, EveryPictogramIsUsedAndEveryPictureHasOne) {
   for (const auto& [name, count] : uses) EXPECT_GT(count, 0) << name.toStdString() << ".svg is never used";
 }
 
+// The PNG size is a build setting: the page is fitted within the size asked,
+// 1920 x 1200 when none is.
 TEST(Collection, PngModeWritesPicturesWithTheirSolution) {
-  TempDir out("corvella-png");
   const std::vector<collection::Puzzle> table = collection::ReadTable(kTable);
   const collection::Puzzle& last = table.back();
-  QProcess composer;
-  composer.start(CORVELLA_COMPOSER, {"--png", "--only", QStringLiteral("1,%1").arg(last.number), kTable, kPictograms,
-                                     QString::fromStdString(out.path().string())});
-  ASSERT_TRUE(composer.waitForFinished(60000));
-  ASSERT_EQ(composer.exitCode(), 0) << composer.readAllStandardError().toStdString();
+  const struct {
+    QStringList size;
+    QSize written;
+  } cases[] = {{{}, {1920, 1200}}, {{"--size", "1280x800"}, {1280, 800}}, {{"--size", "1000x1000"}, {1000, 625}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size.join(' ').toStdString());
+    TempDir out("corvella-png");
+    QProcess composer;
+    composer.start(CORVELLA_COMPOSER, QStringList{"--png"} + c.size +
+                                          QStringList{"--only", QStringLiteral("1,%1").arg(last.number), kTable,
+                                                      kPictograms, QString::fromStdString(out.path().string())});
+    ASSERT_TRUE(composer.waitForFinished(60000));
+    ASSERT_EQ(composer.exitCode(), 0) << composer.readAllStandardError().toStdString();
 
-  const QDir dir(QString::fromStdString(out.path().string()));
-  EXPECT_EQ(dir.entryList(QDir::Files), (QStringList{table.front().FileName(), last.FileName()}));
-  for (const collection::Puzzle* puzzle : {&table.front(), &last}) {
-    SCOPED_TRACE(puzzle->number);
-    QImageReader reader(dir.filePath(puzzle->FileName()));
-    reader.setDecideFormatFromContent(true);
-    EXPECT_EQ(reader.format(), "png");
-    EXPECT_EQ(reader.size(), QSize(1920, 1200));
-    EXPECT_EQ(reader.text("Description"), puzzle->Description());
-    const QImage picture = reader.read();
-    ASSERT_FALSE(picture.isNull()) << reader.errorString().toStdString();
-    EXPECT_EQ(picture.pixelColor(300, 600), QColor("#fbf6e9")) << "no puzzle background";
+    const QDir dir(QString::fromStdString(out.path().string()));
+    EXPECT_EQ(dir.entryList(QDir::Files), (QStringList{table.front().FileName(), last.FileName()}));
+    for (const collection::Puzzle* puzzle : {&table.front(), &last}) {
+      SCOPED_TRACE(puzzle->number);
+      QImageReader reader(dir.filePath(puzzle->FileName()));
+      reader.setDecideFormatFromContent(true);
+      EXPECT_EQ(reader.format(), "png");
+      EXPECT_EQ(reader.size(), c.written);
+      EXPECT_EQ(reader.text("Description"), puzzle->Description());
+      const QImage picture = reader.read();
+      ASSERT_FALSE(picture.isNull()) << reader.errorString().toStdString();
+      EXPECT_EQ(picture.pixelColor(c.written.width() * 300 / 1920, c.written.height() / 2), QColor("#fbf6e9"))
+          << "no puzzle background";
+    }
+  }
+  // A size that is no size writes nothing.
+  for (const char* size : {"1920", "0x1200", "1920x", "9000x5000", "axb"}) {
+    TempDir out("corvella-png");
+    QProcess composer;
+    composer.start(CORVELLA_COMPOSER, {"--png", "--size", size, "--only", "1", kTable, kPictograms,
+                                       QString::fromStdString(out.path().string())});
+    ASSERT_TRUE(composer.waitForFinished(60000));
+    EXPECT_EQ(composer.exitCode(), 1) << size;
+    EXPECT_TRUE(composer.readAllStandardError().contains("--size")) << size;
+    EXPECT_TRUE(QDir(QString::fromStdString(out.path().string())).entryList(QDir::Files).isEmpty()) << size;
   }
 }
 

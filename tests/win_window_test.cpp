@@ -1,6 +1,8 @@
 // The Win32 launcher window, driven through its real controls under Wine on
-// an X server: layout, colour, fonts that fit, the selectors' behaviour, the
-// digit rule on real changes only, the keyboard, and the error report.
+// an X server: layout scaled to the display's DPI, colour, fonts that fit,
+// the selectors' behaviour, the digit rule on real changes only, the
+// keyboard, and the error report. The layout cases also run in Wine prefixes
+// set to 150 % and 200 % (CORVELLA_TEST_DPI names the scale expected).
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -9,8 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <thread>
+
+#include <commctrl.h>
 
 #include "Unit1.h"
 #include "errors.h"
@@ -25,6 +31,49 @@ std::wstring Text(HWND control) {
   wchar_t buffer[512] = {};
   GetWindowTextW(control, buffer, 512);
   return buffer;
+}
+
+// The display's DPI the run was started with (96 unless the script says).
+int StartDpi() {
+  const char* dpi = std::getenv("CORVELLA_TEST_DPI");
+  return dpi && *dpi ? std::atoi(dpi) : 96;
+}
+
+// The window's layout at 96 DPI, as the user sees it: left, top, width,
+// height in the client area, and each control's font height in pixels.
+struct Box {
+  int left, top, width, height;
+};
+struct Design {
+  const char* name;
+  Box box;
+  int fontPixels;
+};
+
+// A control's rectangle within its parent's client area.
+RECT PlaceOf(HWND control) {
+  RECT box{};
+  GetWindowRect(control, &box);
+  MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&box), 2);
+  return box;
+}
+
+int FontPixels(HWND control) {
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+  return -font.lfHeight;
+}
+
+// The up-down arrows buddied to a selector.
+HWND ArrowsOf(HWND selector) {
+  for (HWND child = GetWindow(GetParent(selector), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t kind[64] = {};
+    GetClassNameW(child, kind, 64);
+    if (std::wstring(kind) == UPDOWN_CLASSW &&
+        reinterpret_cast<HWND>(SendMessageW(child, UDM_GETBUDDY, 0, 0)) == selector)
+      return child;
+  }
+  return nullptr;
 }
 
 class Win32Window : public ::testing::Test {
@@ -83,68 +132,192 @@ class Win32Window : public ::testing::Test {
     Pump();
   }
 
+  // Every control, frame and font where the layout puts it at this DPI:
+  // positions and sizes each scaled by dpi / 96, rounded.
+  void ExpectLaidOutAt(int dpi) {
+    const auto scaled = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
+    const auto expectAt = [&](const char* name, RECT box, const Box& design) {
+      EXPECT_EQ(box.left, scaled(design.left)) << name << " at " << dpi;
+      EXPECT_EQ(box.top, scaled(design.top)) << name << " at " << dpi;
+      EXPECT_EQ(box.right - box.left, scaled(design.width)) << name << " at " << dpi;
+      EXPECT_EQ(box.bottom - box.top, scaled(design.height)) << name << " at " << dpi;
+    };
+    EXPECT_EQ(form->Dpi(), dpi);
+    RECT client{};
+    GetClientRect(form->Handle(), &client);
+    EXPECT_EQ(client.right, scaled(528)) << dpi;
+    EXPECT_EQ(client.bottom, scaled(269)) << dpi;
+    const std::pair<HWND, Design> controls[] = {
+        {form->Button1, {"Button1", {8, 8, 505, 57}, 15}},
+        {form->Button2, {"Button2", {408, 136, 97, 25}, 16}},
+        {form->Button3, {"Button3", {432, 215, 81, 41}, 11}},
+        {form->Button4, {"Button4", {16, 200, 169, 48}, 13}},
+        {form->Label1, {"Label1", {209, 138, 188, 20}, 16}},
+        {form->Panel1, {"Panel1", {8, 128, 193, 41}, 16}},
+        {form->StaticText1, {"StaticText1", {10, 80, 496, 17}, 11}},
+        {form->StaticText2, {"StaticText2", {10, 96, 347, 17}, 11}},
+    };
+    for (const auto& [control, design] : controls) {
+      expectAt(design.name, PlaceOf(control), design.box);
+      // The fallback may take a pixel or so off where a caption only just fits.
+      EXPECT_LE(FontPixels(control), scaled(design.fontPixels)) << design.name << " at " << dpi;
+      EXPECT_GE(FontPixels(control), scaled(design.fontPixels) * 9 / 10) << design.name << " at " << dpi;
+    }
+    // A selector is its edit and its arrows side by side.
+    for (int i = 0; i < 4; ++i) {
+      HWND arrows = ArrowsOf(Selector(i));
+      ASSERT_NE(arrows, nullptr) << i;
+      const RECT edit = PlaceOf(Selector(i)), buttons = PlaceOf(arrows);
+      EXPECT_EQ(edit.right, buttons.left) << "SpinEdit" << i + 1 << " at " << dpi;
+      EXPECT_EQ(edit.top, buttons.top) << "SpinEdit" << i + 1 << " at " << dpi;
+      EXPECT_EQ(edit.bottom, buttons.bottom) << "SpinEdit" << i + 1 << " at " << dpi;
+      expectAt("SpinEdit", RECT{edit.left, edit.top, buttons.right, edit.bottom}, {192 + 40 * i, 207, 33, 30});
+      EXPECT_EQ(FontPixels(Selector(i)), scaled(16)) << "SpinEdit" << i + 1 << " at " << dpi;
+    }
+    expectAt("Bevel1", form->Bevel1, {8, 192, 345, 64});
+    expectAt("Bevel2", form->Bevel2, {200, 128, 313, 41});
+  }
+
+  // Every caption, in the font the window chose for it, fits its control,
+  // and so does every digit in what the arrows leave of a selector.
+  void ExpectNoCaptionCutOff() {
+    const int dpi = form->Dpi();
+    const auto scaled = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
+    const struct {
+      HWND control;
+      int margin;  // what the control's frame takes of its width, at 96 DPI
+    } controls[] = {{form->Button1, 10}, {form->Button2, 10}, {form->Button3, 10}, {form->Button4, 10},
+                    {form->Label1, 0},   {form->Panel1, 4},   {form->StaticText1, 0}, {form->StaticText2, 0}};
+    HDC dc = GetDC(form->Handle());
+    for (const auto& c : controls) {
+      const std::wstring caption = Text(c.control);
+      HGDIOBJ earlier = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(c.control, WM_GETFONT, 0, 0)));
+      SIZE size{};
+      GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+      SelectObject(dc, earlier);
+      RECT box{};
+      GetWindowRect(c.control, &box);
+      EXPECT_LE(size.cx, box.right - box.left - scaled(c.margin)) << Utf8(fs::path(caption)) << " at " << dpi;
+      EXPECT_LE(size.cy, box.bottom - box.top) << Utf8(fs::path(caption)) << " at " << dpi;
+      widths.push_back({Utf8(fs::path(caption)), size.cx, box.right - box.left - scaled(c.margin)});
+    }
+    RECT edit{};
+    GetClientRect(form->SpinEdit1, &edit);
+    const DWORD margins = static_cast<DWORD>(SendMessageW(form->SpinEdit1, EM_GETMARGINS, 0, 0));
+    HGDIOBJ earlier =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(form->SpinEdit1, WM_GETFONT, 0, 0)));
+    for (wchar_t digit = L'0'; digit <= L'9'; ++digit) {
+      SIZE size{};
+      GetTextExtentPoint32W(dc, &digit, 1, &size);
+      EXPECT_LE(size.cx, edit.right - LOWORD(margins) - HIWORD(margins)) << char(digit) << " at " << dpi;
+      EXPECT_LE(size.cy, edit.bottom) << char(digit) << " at " << dpi;
+    }
+    SelectObject(dc, earlier);
+    ReleaseDC(form->Handle(), dc);
+  }
+
   TempDir dir;
   std::vector<fs::path> launches;
   std::unique_ptr<TForm1> form;
+  // Each caption measured, with the room it had: printed for the record.
+  struct Measured {
+    std::string caption;
+    long width, room;
+  };
+  std::vector<Measured> widths;
 };
+
+// The layout cases, which also run at 150 % and 200 %.
+using Win32WindowLayout = Win32Window;
 
 }  // namespace
 
-TEST_F(Win32Window, OpensAtItsPlaceWithItsColourAndTheCount) {
+// At 100 % the window is 528 x 269 at 190, 124; at another scale everything
+// is that much larger, the place on the screen too.
+TEST_F(Win32WindowLayout, OpensAtItsPlaceScaledWithItsColourAndTheCount) {
   Open(Range(1, 3));
   form.reset();  // a second window of the class is painted as the first
   Open(Range(1, 57));
+  const int dpi = StartDpi();
   EXPECT_EQ(Text(form->Handle()), L"Corvella 1.0");
-  RECT client{}, outer{};
-  GetClientRect(form->Handle(), &client);
+  RECT outer{};
   GetWindowRect(form->Handle(), &outer);
-  EXPECT_EQ(client.right, 528);
-  EXPECT_EQ(client.bottom, 269);
-  EXPECT_EQ(outer.left, 190);
-  EXPECT_EQ(outer.top, 124);
+  EXPECT_EQ(outer.left, MulDiv(190, dpi, 96));
+  EXPECT_EQ(outer.top, MulDiv(124, dpi, 96));
+  ExpectLaidOutAt(dpi);
   EXPECT_EQ(Text(form->Button2), L"57");
   EXPECT_EQ(Text(form->Panel1), L"57 REBUS PRESENTI");
   EXPECT_EQ(Digits(), L"0001");
   UpdateWindow(form->Handle());
   HDC dc = GetDC(form->Handle());
-  EXPECT_EQ(GetPixel(dc, 4, 72), RGB(185, 209, 234));  // between the button and the hint
+  // Between the button and the hint.
+  EXPECT_EQ(GetPixel(dc, MulDiv(4, dpi, 96), MulDiv(72, dpi, 96)), RGB(185, 209, 234));
   ReleaseDC(form->Handle(), dc);
 }
 
-// Every caption, in the font the window chose for it, fits its control.
-TEST_F(Win32Window, NoCaptionIsCutOff) {
+TEST_F(Win32WindowLayout, NoCaptionIsCutOff) {
   Open(Range(1, 57));
   form->SetLastRunText("9999");
   form->SetCountPanelText("9999 REBUS PRESENTI");
-  const struct {
-    HWND control;
-    int margin;  // what the control's frame takes of its width
-  } controls[] = {{form->Button1, 10}, {form->Button2, 10}, {form->Button3, 10}, {form->Button4, 10},
-                  {form->Label1, 0},   {form->Panel1, 4},   {form->StaticText1, 0}, {form->StaticText2, 0}};
-  HDC dc = GetDC(form->Handle());
-  for (const auto& c : controls) {
-    const std::wstring caption = Text(c.control);
-    HGDIOBJ earlier = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(c.control, WM_GETFONT, 0, 0)));
-    SIZE size{};
-    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
-    SelectObject(dc, earlier);
-    RECT box{};
-    GetWindowRect(c.control, &box);
-    EXPECT_LE(size.cx, box.right - box.left - c.margin) << std::string(caption.begin(), caption.end());
+  ExpectNoCaptionCutOff();
+  for (const Measured& m : widths)
+    std::printf("at %d DPI: %ld of %ld px  %s\n", form->Dpi(), m.width, m.room, m.caption.c_str());
+}
+
+// Moved to a monitor of another scale, the window takes the place Windows
+// suggests and lays itself out again for that scale, at 100 to 200 %.
+TEST_F(Win32WindowLayout, FollowsTheScaleOfTheMonitorItIsMovedTo) {
+  Open(Range(1, 57));
+  form->SetLastRunText("9999");
+  form->SetCountPanelText("9999 REBUS PRESENTI");
+  const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(form->Handle(), GWL_STYLE));
+  for (int dpi : {120, 144, 168, 192, 96, StartDpi()}) {
+    // What Windows suggests: the window's new outer size for the scaled client.
+    RECT suggested{0, 0, MulDiv(528, dpi, 96), MulDiv(269, dpi, 96)};
+    AdjustWindowRectExForDpi(&suggested, style, FALSE, 0, static_cast<UINT>(dpi));
+    OffsetRect(&suggested, 40 - suggested.left, 30 - suggested.top);
+    SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    Pump();
+    RECT outer{};
+    GetWindowRect(form->Handle(), &outer);
+    EXPECT_EQ(outer.left, 40) << dpi;
+    EXPECT_EQ(outer.top, 30) << dpi;
+    ExpectLaidOutAt(dpi);
+    ExpectNoCaptionCutOff();
   }
-  // The widest digit shows whole in what the arrows leave of a selector.
-  RECT edit{};
-  GetClientRect(form->SpinEdit1, &edit);
-  const DWORD margins = static_cast<DWORD>(SendMessageW(form->SpinEdit1, EM_GETMARGINS, 0, 0));
-  HGDIOBJ earlier = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(form->SpinEdit1, WM_GETFONT, 0, 0)));
-  for (wchar_t digit = L'0'; digit <= L'9'; ++digit) {
-    SIZE size{};
-    GetTextExtentPoint32W(dc, &digit, 1, &size);
-    EXPECT_LE(size.cx, edit.right - LOWORD(margins) - HIWORD(margins)) << char(digit);
-    EXPECT_LE(size.cy, edit.bottom) << char(digit);
+  // Still the same window: a run by number works.
+  TypeNumber(L"0042");
+  SendMessageW(form->Button4, BM_CLICK, 0, 0);
+  EXPECT_EQ(Text(form->Button2), L"0042");
+  EXPECT_EQ(launches.size(), 1u);
+}
+
+// The DPI awareness each program declares, read as Windows reads it when it
+// starts the program: per monitor, version 2, with the older forms beside it.
+TEST(DpiAwareness, BothProgramsDeclarePerMonitorV2) {
+  for (const wchar_t* program : {CORVELLA_LAUNCHER_EXE, CORVELLA_PLAYER_EXE}) {
+    ACTCTXW request{};
+    request.cbSize = sizeof request;
+    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    request.lpSource = program;
+    request.lpResourceName = MAKEINTRESOURCEW(1);
+    HANDLE context = CreateActCtxW(&request);
+    ASSERT_NE(context, INVALID_HANDLE_VALUE) << Utf8(fs::path(program)) << ": no manifest";
+    const auto setting = [context](const wchar_t* space, const wchar_t* name) {
+      wchar_t value[128] = {};
+      SIZE_T written = 0;
+      if (!QueryActCtxSettingsW(0, context, space, name, value, 128, &written)) return std::wstring();
+      return std::wstring(value);
+    };
+    EXPECT_EQ(setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
+              L"PerMonitorV2, PerMonitor")
+        << Utf8(fs::path(program));
+    EXPECT_EQ(setting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"), L"true/pm")
+        << Utf8(fs::path(program));
+    ReleaseActCtx(context);
   }
-  SelectObject(dc, earlier);
-  ReleaseDC(form->Handle(), dc);
+  // This test program carries the same manifest: the process is per-monitor aware.
+  EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()), DPI_AWARENESS_PER_MONITOR_AWARE);
 }
 
 TEST(FittingFont, AMissingOrTooWideFaceGivesWayToOneThatFits) {

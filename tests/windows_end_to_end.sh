@@ -4,19 +4,24 @@
 # under Wine on an X server of its own with a window manager, and pressed
 # through that X server as a user would. Texts are read from the window by
 # win_window_texts.exe in the same Wine session; screenshots are kept.
-# Usage: windows_end_to_end.sh BUILD_DIR SCREENSHOT_DIR RECORDING_PLAYER WIN_INSPECT
+# Given a DPI other than 96, the same runs at that display scale, in a prefix
+# of its own, with the layout, the clicks and the screenshots' names scaled.
+# Usage: windows_end_to_end.sh BUILD_DIR SCREENSHOT_DIR RECORDING_PLAYER WIN_INSPECT [DPI]
 # (exit 77: tools missing)
 set -euo pipefail
 build=$(readlink -f "$1")
 shots=$2
 recorder=$3
 inspect=$4
+dpi=${5:-96}
+prefix=$build/wine-prefix-gui suffix=
+[ "$dpi" -eq 96 ] || { prefix=$build/wine-prefix-gui-$dpi; suffix=-$dpi; }
 here=$(dirname "$(readlink -f "$0")")
 for tool in Xvfb xdotool import openbox xprop /usr/lib/wine/wine64; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 mkdir -p "$shots"
-rm -f "$shots/windows-failure.png"
+rm -f "$shots/windows-failure$suffix.png"
 
 work=$(mktemp -d /tmp/corvella-wine-e2e-XXXXXX)
 launcher_pid=
@@ -28,10 +33,11 @@ cleanup() {
 }
 trap cleanup EXIT
 shot() { import -window root "$shots/$1" 2>/dev/null || true; }
-fail() { echo "FAIL: $*"; shot windows-failure.png; exit 1; }
+fail() { echo "FAIL: $*"; shot "windows-failure$suffix.png"; exit 1; }
+s() { echo $((($1 * dpi + 48) / 96)); }  # a length of the layout at this DPI, rounded as the window does
 
 # The Wine prefix is one for windows, booted with this display.
-wine_x_session_start "$work" "$build/wine-prefix-gui" || fail "no X server or Wine session"
+wine_x_session_start "$work" "$prefix" ${suffix:+"$dpi"} || fail "no X server or Wine session"
 
 install="$work/Rebus già installati"
 mkdir -p "$install/corvella"
@@ -42,12 +48,14 @@ windows_install=$(winpath "$install")
 
 source "$(dirname "$0")/e2e_records.sh"
 texts() { wine "$inspect" "$1" "${2:-10}" | tr -d "\r"; }
-control() {  # control CLASS X,Y: the text of the control at that place
-  texts "$caption" | awk -F'\t' -v kind="$1" -v at="$2" '$1 == kind && index($2, at ",") == 1 { print $3 }'
+control() {  # control CLASS X,Y: the text of the control at that place of the layout
+  local at
+  at=$(s "${2%,*}"),$(s "${2#*,}")
+  texts "$caption" | awk -F'\t' -v kind="$1" -v at="$at" '$1 == kind && index($2, at ",") == 1 { print $3 }'
 }
-click() {  # click X Y: a real pointer click at the window's client coordinates
+click() {  # click X Y: a real pointer click at that place of the layout
   xdotool windowraise "$window"
-  xdotool mousemove --window "$window" "$1" "$2" click 1
+  xdotool mousemove --window "$window" "$(s "$1")" "$(s "$2")" click 1
 }
 
 wine "$install/corvella.exe" >"$work/launcher.log" 2>&1 &
@@ -76,13 +84,24 @@ Static	10,96,347,17	PORTARE IL CURSORE DEL MOUSE IN ALTO E CLICCARE SULLA X
 Static	209,138,188,20	ULTIMO REBUS ESEGUITO N.
 TEXTS
 )
+# At another scale each position and size is scaled on its own; a selector's
+# edit and arrows (16 wide) together fill its scaled width.
+expected=$(awk -F'\t' -v dpi="$dpi" '
+  function s(v) { return int((v * dpi + 48) / 96) }
+  {
+    split($2, g, ",")
+    if ($1 == "Edit") { left = s(g[1]); width = s(g[3] + 16) - s(16); right = left + width }
+    else if ($1 == "msctls_updown32") { left = right; width = s(g[3]) }
+    else { left = s(g[1]); width = s(g[3]) }
+    printf "%s\t%d,%d,%d,%d\t%s\n", $1, left, s(g[2]), width, s(g[4]), $3
+  }' <<<"$expected")
 actual=$(texts "$caption")
-[ "$actual" = "$expected" ] || fail "window texts and layout:
+[ "$actual" = "$expected" ] || fail "window texts and layout at $dpi DPI:
 $actual"
 read -r -a geometry < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ { sub("x", " ", $2); print $2 }')
-[ "${geometry[*]}" = "528 269" ] || fail "client area ${geometry[*]}, not 528 x 269"
+[ "${geometry[*]}" = "$(s 528) $(s 269)" ] || fail "client area ${geometry[*]}, not $(s 528) x $(s 269)"
 sleep 0.5
-shot windows-launcher.png
+shot "windows-launcher$suffix.png"
 
 # A random run: the number shown is the puzzle staged and handed to the player.
 click 260 36
@@ -110,7 +129,7 @@ rm "$install/corvella/morlavin_0012.lim"
 click 100 224
 box=$(texts corvella 10) || fail "no error box titled corvella"
 sleep 0.5
-shot windows-error.png
+shot "windows-error$suffix.png"
 message="Cannot open file $windows_install\\corvella\\morlavin_0012.lim."
 awk -F'\t' '$1 == "Static" { print $3 }' <<<"$box" | grep -qxF "$message" || fail "error box says: $box"
 one_record && fail "a player was started after the error"
@@ -131,4 +150,4 @@ puzzle 0012" ] || fail "Space did not press the focused button"
 click 472 235
 wait_for 10 bash -c "! kill -0 $launcher_pid 2>/dev/null" || fail "the exit button did not end the program"
 launcher_pid=
-echo "windows end to end: all checks passed; screenshots in $shots"
+echo "windows end to end at $dpi DPI: all checks passed; screenshots in $shots"

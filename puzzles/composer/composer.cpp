@@ -1,13 +1,15 @@
 // corvella_composer: writes the bundled puzzles from the collection table.
 //
-//   corvella_composer [--png] [--only NNNN[,NNNN...]] [--fonts DIR] TABLE PICTOGRAMS OUTPUT
+//   corvella_composer [--png [--size WxH]] [--only NNNN[,NNNN...]] [--fonts DIR] TABLE PICTOGRAMS OUTPUT
 //
 //   TABLE       the collection table (puzzles/collection.tsv)
 //   PICTOGRAMS  the folder of pictograms (puzzles/pictograms), NAME.svg for [NAME]
 //   OUTPUT      the puzzle folder to write, created if missing; each puzzle goes to
 //               OUTPUT/morlavin_NNNN.lim
-//   --png       write PNG pictures (1920 x 1200, the solution in a "Description"
-//               text chunk) instead of SVG; for systems with no SVG decoder
+//   --png       write PNG pictures (the solution in a "Description" text chunk)
+//               instead of SVG; for systems with no SVG decoder
+//   --size      the PNG pictures' size, the page fitted within it with its aspect
+//               kept (default 1920x1200; each side at most 8192)
 //   --only      compose only these numbers; otherwise the whole table is written and
 //               puzzle files in OUTPUT whose number left the table are removed
 //   --fonts     a folder holding LiberationSans-Regular.ttf and -Bold.ttf (default:
@@ -41,6 +43,18 @@ void WritePng(const QString& path, const QImage& image) {
     throw collection::Error((path + ": " + writer.errorString() + " " + file.errorString()).toStdString());
 }
 
+// "WxH" as a size, each side from 1 to 8192: the page stays far below the
+// players' 64-megapixel limit.
+QSize ParseSize(const QString& text) {
+  const QStringList sides = text.split('x');
+  bool wide = false, high = false;
+  const int width = sides.size() == 2 ? sides[0].toInt(&wide) : 0;
+  const int height = sides.size() == 2 ? sides[1].toInt(&high) : 0;
+  if (!wide || !high || width < 1 || height < 1 || width > 8192 || height > 8192)
+    throw collection::Error(("--size " + text + ": expected WIDTHxHEIGHT, each from 1 to 8192").toStdString());
+  return QSize(width, height);
+}
+
 // Puzzle files whose number is no longer in the table would still be counted.
 void RemoveStale(QDir out, const std::set<QString>& written) {
   const QStringList present = out.entryList({"morlavin_????.lim"}, QDir::Files);
@@ -59,9 +73,10 @@ int main(int argc, char** argv) {
   parser.setApplicationDescription("Writes Corvella's puzzles from the collection table.");
   parser.addHelpOption();
   const QCommandLineOption png("png", "Write PNG pictures instead of SVG.");
+  const QCommandLineOption size("size", "Size of the PNG pictures (default 1920x1200).", "WxH", "1920x1200");
   const QCommandLineOption only("only", "Compose only these numbers.", "NNNN,...");
   const QCommandLineOption fonts("fonts", "Folder of the Liberation Sans files.", "DIR");
-  parser.addOptions({png, only, fonts});
+  parser.addOptions({png, size, only, fonts});
   parser.addPositionalArgument("TABLE", "The collection table.");
   parser.addPositionalArgument("PICTOGRAMS", "The folder of pictograms.");
   parser.addPositionalArgument("OUTPUT", "The puzzle folder to write.");
@@ -72,6 +87,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
+    const QSize pngSize = ParseSize(parser.value(size));
     const std::vector<collection::Puzzle> puzzles = collection::ReadTable(args[0]);
     std::set<int> wanted;
     if (parser.isSet(only))
@@ -92,7 +108,7 @@ int main(int argc, char** argv) {
     for (const collection::Puzzle* puzzle : chosen) {
       const QString path = out.filePath(puzzle->FileName());
       if (parser.isSet(png))
-        WritePng(path, composer.Png(*puzzle, QSize(1920, 1200)));
+        WritePng(path, composer.Png(*puzzle, pngSize));
       else
         Write(path, composer.Svg(*puzzle));
       written.insert(puzzle->FileName());

@@ -1,5 +1,5 @@
-// The launcher window on Windows: layout, fonts that fit, event wiring and the
-// error report.
+// The launcher window on Windows: layout scaled to the monitor's DPI, fonts
+// that fit, event wiring and the error report.
 #include "Unit1.h"
 
 #include <commctrl.h>
@@ -14,11 +14,29 @@
 namespace {
 
 const COLORREF kWindowColour = RGB(185, 209, 234);
+const wchar_t kWindowClass[] = L"TForm1";
+
+// The layout, in pixels at 96 DPI: every position, size, margin and font
+// height below is scaled by the window's DPI / 96 when it is applied.
+struct Box {
+  int left, top, width, height;
+};
 constexpr int kClientWidth = 528;
 constexpr int kClientHeight = 269;
-constexpr int kLeft = 190;
+constexpr int kLeft = 190;  // the window's place on the screen at start
 constexpr int kTop = 124;
-const wchar_t kWindowClass[] = L"TForm1";
+constexpr Box kButton1Box{8, 8, 505, 57};
+constexpr Box kButton2Box{408, 136, 97, 25};
+constexpr Box kButton3Box{432, 215, 81, 41};
+constexpr Box kButton4Box{16, 200, 169, 48};
+constexpr Box kSpinEditBox{192, 207, 33, 30};  // the thousands; each next one 40 to the right
+constexpr int kSpinEditStep = 40;
+constexpr Box kPanel1Box{8, 128, 193, 41};
+constexpr Box kStaticText1Box{10, 80, 496, 17};
+constexpr Box kStaticText2Box{10, 96, 347, 17};
+constexpr Box kLabel1Box{209, 138, 188, 20};
+constexpr Box kBevel1Box{8, 192, 345, 64};
+constexpr Box kBevel2Box{200, 128, 313, 41};
 
 // Control identifiers; 1 and 2 are what the dialog keys Enter and Esc send.
 enum : int {
@@ -30,6 +48,8 @@ enum : int {
 
 constexpr int kArrowsWidth = 16;  // the up-down arrows beside each digit
 constexpr int kButtonMargin = 10;  // a push button's edge and focus frame, both sides
+constexpr int kPanelMargin = 4;    // the count panel's sunken edge, both sides
+constexpr int kDigitMargin = 1;    // a selector's inner margin, each side
 
 std::wstring Wide(const std::string& utf8) {
   if (utf8.empty()) return {};
@@ -77,6 +97,21 @@ int ClientWidth(HWND control) {
   RECT box{};
   GetClientRect(control, &box);
   return box.right - box.left;
+}
+
+// The DPI the window is drawn at: its monitor's where Windows tells it per
+// window (Windows 10 1607 on), else the system's. Looked up at run time, so
+// the program still starts on older Windows.
+int DpiOf(HWND window) {
+  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+  static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFunction>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (getDpiForWindow)
+    if (const UINT dpi = getDpiForWindow(window)) return static_cast<int>(dpi);
+  HDC dc = GetDC(window);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(window, dc);
+  return dpi > 0 ? dpi : 96;
 }
 
 }  // namespace
@@ -127,9 +162,14 @@ TForm1::TForm1(HINSTANCE instance, corvella::Services services)
   const std::wstring caption = WindowCaption(Wide(CORVELLA_AUTHOR), Wide(CORVELLA_WEB_ADDRESS));
   Form1_ = CreateWindowExW(0, kWindowClass, caption.c_str(), style, kLeft, kTop, outer.right - outer.left,
                            outer.bottom - outer.top, nullptr, nullptr, instance_, this);
+  // Only the made window knows the DPI of the monitor it is on.
+  dpi_ = DpiOf(Form1_);
+  SetWindowPos(Form1_, nullptr, Scaled(kLeft), Scaled(kTop), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   CreateControls();
-  ChooseFonts();
+  LayOut();
 }
+
+int TForm1::Scaled(int pixels) const { return MulDiv(pixels, dpi_, 96); }
 
 TForm1::~TForm1() {
   if (IsWindow(Form1_)) DestroyWindow(Form1_);
@@ -144,49 +184,44 @@ HWND TForm1::MakeControl(const wchar_t* kind, const wchar_t* text, DWORD style, 
                          nullptr);
 }
 
+// Controls are made where they will be at 96 DPI; LayOut places them for the
+// window's own.
 void TForm1::CreateControls() {
-  Bevel1 = RECT{8, 192, 8 + 345, 192 + 64};
-  Bevel2 = RECT{200, 128, 200 + 313, 128 + 41};
   // Created in Tab order: the dialog keys visit controls in this order.
-  Button1 = MakeControl(L"BUTTON", L"ESEGUI UN REBUS A CASO (CHIUDERE LA FINESTRA UNA VOLTA FINITO)",
-                        BS_PUSHBUTTON | BS_MULTILINE | WS_TABSTOP, kButton1, 8, 8, 505, 57);
-  Button2 = MakeControl(L"BUTTON", L"", BS_PUSHBUTTON | WS_TABSTOP, kButton2, 408, 136, 97, 25);
-  Button3 = MakeControl(L"BUTTON", L"ESCI", BS_PUSHBUTTON | WS_TABSTOP, kButton3, 432, 215, 81, 41);
+  const auto make = [this](const wchar_t* kind, const wchar_t* text, DWORD style, int id, const Box& box,
+                           DWORD extended = 0) {
+    return MakeControl(kind, text, style, id, box.left, box.top, box.width, box.height, extended);
+  };
+  Button1 = make(L"BUTTON", L"ESEGUI UN REBUS A CASO (CHIUDERE LA FINESTRA UNA VOLTA FINITO)",
+                 BS_PUSHBUTTON | BS_MULTILINE | WS_TABSTOP, kButton1, kButton1Box);
+  Button2 = make(L"BUTTON", L"", BS_PUSHBUTTON | WS_TABSTOP, kButton2, kButton2Box);
+  Button3 = make(L"BUTTON", L"ESCI", BS_PUSHBUTTON | WS_TABSTOP, kButton3, kButton3Box);
   HWND* spinEdits[4] = {&SpinEdit1, &SpinEdit2, &SpinEdit3, &SpinEdit4};
   for (int i = 0; i < 4; ++i) {
-    const int left = 192 + 40 * i;
+    Box box = kSpinEditBox;
+    box.left += kSpinEditStep * i;
     const std::wstring value = std::to_wstring(shownValues_[i]);
-    HWND edit = MakeControl(L"EDIT", value.c_str(), ES_CENTER | ES_NUMBER | WS_TABSTOP, kSpinEdit1 + i, left,
-                            207, 33, 30, WS_EX_CLIENTEDGE);
-    SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
-    // The arrows take their width from the right of the 33-pixel control.
+    HWND edit = make(L"EDIT", value.c_str(), ES_CENTER | ES_NUMBER | WS_TABSTOP, kSpinEdit1 + i, box,
+                     WS_EX_CLIENTEDGE);
     HWND arrows = MakeControl(UPDOWN_CLASSW, L"",
                               UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
-                              kArrows1 + i, left + 33 - kArrowsWidth, 207, kArrowsWidth, 30);
+                              kArrows1 + i, box.left + box.width - kArrowsWidth, box.top, kArrowsWidth,
+                              box.height);
     SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
-    // Buddied, the arrows lap over the edit's border; side by side, the pair
-    // fills the selector's 33 pixels exactly.
-    SetWindowPos(edit, nullptr, 0, 0, 33 - kArrowsWidth, 30, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowPos(arrows, nullptr, left + 33 - kArrowsWidth, 207, kArrowsWidth, 30,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(arrows, UDM_SETRANGE32, 0, 9);
     SendMessageW(arrows, UDM_SETPOS32, 0, shownValues_[i]);
     SetWindowSubclass(edit, &TForm1::SelectorProc, 0, reinterpret_cast<DWORD_PTR>(this));
     *spinEdits[i] = selectors_[i] = edit;
     arrows_[i] = arrows;
   }
-  Button4 = MakeControl(L"BUTTON", L"ESEGUI IL REBUS N.", BS_PUSHBUTTON | WS_TABSTOP, kButton4, 16, 200,
-                        169, 48);
-  Panel1 = MakeControl(L"STATIC", L"0001 REBUS PRESENTI", SS_CENTER | SS_CENTERIMAGE | SS_SUNKEN, kPanel1, 8,
-                       128, 193, 41);
-  StaticText1 = MakeControl(
-      L"STATIC", L"PER CHIUDERE LA FINESTRA DI GIOCO DEI REBUS USARE LA COMBINAZIONE ALT-F4 OPPURE",
-      SS_LEFT | SS_NOPREFIX, kStaticText1, 10, 80, 496, 17);
-  StaticText2 = MakeControl(L"STATIC", L"PORTARE IL CURSORE DEL MOUSE IN ALTO E CLICCARE SULLA X",
-                            SS_LEFT | SS_NOPREFIX, kStaticText2, 10, 96, 347, 17);
+  Button4 = make(L"BUTTON", L"ESEGUI IL REBUS N.", BS_PUSHBUTTON | WS_TABSTOP, kButton4, kButton4Box);
+  Panel1 = make(L"STATIC", L"0001 REBUS PRESENTI", SS_CENTER | SS_CENTERIMAGE | SS_SUNKEN, kPanel1, kPanel1Box);
+  StaticText1 = make(L"STATIC", L"PER CHIUDERE LA FINESTRA DI GIOCO DEI REBUS USARE LA COMBINAZIONE ALT-F4 OPPURE",
+                     SS_LEFT | SS_NOPREFIX, kStaticText1, kStaticText1Box);
+  StaticText2 = make(L"STATIC", L"PORTARE IL CURSORE DEL MOUSE IN ALTO E CLICCARE SULLA X", SS_LEFT | SS_NOPREFIX,
+                     kStaticText2, kStaticText2Box);
   // The label lies beneath the other controls, on the window's own surface.
-  Label1 = MakeControl(L"STATIC", L"ULTIMO REBUS ESEGUITO N.", SS_LEFT | SS_NOPREFIX, kLabel1, 209, 138,
-                       188, 20);
+  Label1 = make(L"STATIC", L"ULTIMO REBUS ESEGUITO N.", SS_LEFT | SS_NOPREFIX, kLabel1, kLabel1Box);
   HWND order[] = {Button1, Button2, Button3, SpinEdit1, arrows_[0], SpinEdit2, arrows_[1], SpinEdit3,
                   arrows_[2], SpinEdit4, arrows_[3], Button4, Panel1, StaticText1, StaticText2, Label1};
   HWND after = HWND_TOP;
@@ -197,31 +232,86 @@ void TForm1::CreateControls() {
   lastFocus_ = Button1;
 }
 
+void TForm1::LayOut() {
+  // The client area takes its scaled size, whatever the frame around it.
+  RECT outer{}, client{};
+  GetWindowRect(Form1_, &outer);
+  GetClientRect(Form1_, &client);
+  SetWindowPos(Form1_, nullptr, 0, 0, outer.right - outer.left - client.right + Scaled(kClientWidth),
+               outer.bottom - outer.top - client.bottom + Scaled(kClientHeight),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Position and size are scaled each on its own, so every control keeps its
+  // scaled size exactly.
+  const auto place = [this](HWND control, const Box& box) {
+    SetWindowPos(control, nullptr, Scaled(box.left), Scaled(box.top), Scaled(box.width), Scaled(box.height),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  place(Button1, kButton1Box);
+  place(Button2, kButton2Box);
+  place(Button3, kButton3Box);
+  place(Button4, kButton4Box);
+  place(Panel1, kPanel1Box);
+  place(StaticText1, kStaticText1Box);
+  place(StaticText2, kStaticText2Box);
+  place(Label1, kLabel1Box);
+  for (int i = 0; i < 4; ++i) {
+    // The edit and its arrows side by side fill the selector's width exactly
+    // (buddied, the arrows would lap over the edit's border).
+    Box box = kSpinEditBox;
+    box.left += kSpinEditStep * i;
+    const int arrows = Scaled(kArrowsWidth);
+    SetWindowPos(selectors_[i], nullptr, Scaled(box.left), Scaled(box.top), Scaled(box.width) - arrows,
+                 Scaled(box.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(arrows_[i], nullptr, Scaled(box.left) + Scaled(box.width) - arrows, Scaled(box.top), arrows,
+                 Scaled(box.height), SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  const auto frame = [this](const Box& box) {
+    const int left = Scaled(box.left), top = Scaled(box.top);
+    return RECT{left, top, left + Scaled(box.width), top + Scaled(box.height)};
+  };
+  Bevel1 = frame(kBevel1Box);
+  Bevel2 = frame(kBevel2Box);
+  ChooseFonts();
+  InvalidateRect(Form1_, nullptr, TRUE);
+}
+
+// Fonts are chosen at the scaled pixel heights and measured against the
+// controls' scaled widths, so the fallback decides at the size the window shows.
 void TForm1::ChooseFonts() {
+  std::vector<HFONT> earlier;
+  earlier.swap(fonts_);
   HDC dc = GetDC(Form1_);
-  const auto use = [&](std::initializer_list<HWND> controls, const FontRequest& request,
-                       const std::vector<Fit>& fits) {
+  const auto use = [&](std::initializer_list<HWND> controls, FontRequest request, const std::vector<Fit>& fits) {
+    request.pixels = Scaled(request.pixels);
     HFONT font = FittingFont(dc, request, fits);
     fonts_.push_back(font);
-    for (HWND control : controls) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    for (HWND control : controls) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   };
+  // What a caption may take of a control's scaled width.
+  const auto room = [this](const Box& box, int margin = 0) { return Scaled(box.width) - Scaled(margin); };
   const FontRequest windowFont{L"MS Sans Serif", 11, false, DEFAULT_CHARSET};
-  use({Button1}, {L"Arial Narrow", 15, true, ANSI_CHARSET},
-      {{TextOf(Button1), 505 - kButtonMargin}});
-  use({Button2}, {L"Arial", 16, false, ANSI_CHARSET}, {{L"9999", 97 - kButtonMargin}, {L"-1", 97 - kButtonMargin}});
-  use({Label1}, {L"Arial Narrow", 16, true, ANSI_CHARSET}, {{TextOf(Label1), 188}});
-  use({Panel1}, {L"Arial Narrow", 16, false, ANSI_CHARSET}, {{L"9999 REBUS PRESENTI", 193 - 4}});
+  use({Button1}, {L"Arial Narrow", 15, true, ANSI_CHARSET}, {{TextOf(Button1), room(kButton1Box, kButtonMargin)}});
+  use({Button2}, {L"Arial", 16, false, ANSI_CHARSET},
+      {{L"9999", room(kButton2Box, kButtonMargin)}, {L"-1", room(kButton2Box, kButtonMargin)}});
+  use({Label1}, {L"Arial Narrow", 16, true, ANSI_CHARSET}, {{TextOf(Label1), room(kLabel1Box)}});
+  use({Panel1}, {L"Arial Narrow", 16, false, ANSI_CHARSET},
+      {{L"9999 REBUS PRESENTI", room(kPanel1Box, kPanelMargin)}});
   // The digit must show whole in what the arrows leave of the selector.
   std::vector<Fit> digits;
-  const int digitWidth = ClientWidth(SpinEdit1) - 2;
+  const int digitWidth = ClientWidth(SpinEdit1) - 2 * Scaled(kDigitMargin);
   for (wchar_t digit = L'0'; digit <= L'9'; ++digit) digits.push_back({std::wstring(1, digit), digitWidth});
   use({SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4}, {L"Arial Narrow", 16, false, ANSI_CHARSET}, digits);
-  use({Button4}, {L"Arial", 13, false, ANSI_CHARSET}, {{TextOf(Button4), 169 - kButtonMargin}});
+  use({Button4}, {L"Arial", 13, false, ANSI_CHARSET}, {{TextOf(Button4), room(kButton4Box, kButtonMargin)}});
   use({Button3, StaticText1, StaticText2}, windowFont,
-      {{TextOf(Button3), 81 - kButtonMargin}, {TextOf(StaticText1), 496}, {TextOf(StaticText2), 347}});
+      {{TextOf(Button3), room(kButton3Box, kButtonMargin)},
+       {TextOf(StaticText1), room(kStaticText1Box)},
+       {TextOf(StaticText2), room(kStaticText2Box)}});
   ReleaseDC(Form1_, dc);
+  // A new font resets an edit's margins.
+  const int margin = Scaled(kDigitMargin);
   for (HWND selector : selectors_)
-    SendMessageW(selector, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
+    SendMessageW(selector, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
+  for (HFONT font : earlier) DeleteObject(font);
 }
 
 void TForm1::Show(int command) {
@@ -294,6 +384,16 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM w, LPARAM l) {
       HDC dc = BeginPaint(Form1_, &paint);
       for (RECT bevel : {Bevel1, Bevel2}) DrawEdge(dc, &bevel, BDR_SUNKENOUTER, BF_RECT);
       EndPaint(Form1_, &paint);
+      return 0;
+    }
+    case WM_DPICHANGED: {
+      // Moved to a monitor of another scale: take the place Windows suggests
+      // and lay everything out again at the new DPI (the same both ways).
+      const RECT& suggested = *reinterpret_cast<const RECT*>(l);
+      dpi_ = HIWORD(w);
+      SetWindowPos(Form1_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+      LayOut();
       return 0;
     }
     case WM_ACTIVATE:

@@ -50,6 +50,8 @@ class TForm1 : public corvella::Displays {
   // message was handled here.
   bool PreTranslate(MSG& message);
   HWND Handle() const { return Form1_; }
+  // The DPI the window is laid out for: its monitor's, 96 at 100 %.
+  int Dpi() const { return dpi_; }
 
   HWND Button1 = nullptr;  // random run
   HWND Button2 = nullptr;  // last-run display; a press recounts
@@ -90,7 +92,12 @@ class TForm1 : public corvella::Displays {
                                        DWORD_PTR form);
   LRESULT HandleMessage(UINT message, WPARAM w, LPARAM l);
   void CreateControls();
+  // Sizes the client area and places every control and frame for the
+  // window's DPI, then chooses the fonts for it.
+  void LayOut();
   void ChooseFonts();
+  // A length of the layout, given at 96 DPI, at the window's DPI.
+  int Scaled(int pixels) const;
   HWND MakeControl(const wchar_t* kind, const wchar_t* text, DWORD style, int id, int left, int top,
                    int width, int height, DWORD extended = 0);
   // A selector's text changed: the digit rule runs if its value did.
@@ -109,6 +116,7 @@ class TForm1 : public corvella::Displays {
   int shownValues_[4] = {0, 0, 0, 1};  // the value each selector last changed to
   bool settingSelector_ = false;       // a change made by the program, run by it
   bool shown_ = false;
+  int dpi_ = 96;
   HWND lastFocus_ = nullptr;
   HBRUSH background_ = nullptr;
   std::vector<HFONT> fonts_;
