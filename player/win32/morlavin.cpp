@@ -129,6 +129,18 @@ std::optional<std::wstring> ReadWorkingFile(const std::wstring& path, std::strin
   return message;
 }
 
+// `pixels` at 96 DPI, at the screen's DPI: the floors under the sizes that
+// follow the window's height.
+int Scaled(int pixels) {
+  static const int dpi = [] {
+    HDC screen = GetDC(nullptr);
+    const int value = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return value > 0 ? value : 96;
+  }();
+  return MulDiv(pixels, dpi, 96);
+}
+
 HFONT UiFont(int pixel_height, bool bold) {
   return CreateFontW(-pixel_height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial");
@@ -177,7 +189,7 @@ void PlaceControls() {
   if (!g_player.solution_button) return;
   RECT client{};
   GetClientRect(g_player.window, &client);
-  const int font_height = std::max(16, int(client.bottom) / 40);
+  const int font_height = std::max(Scaled(16), int(client.bottom) / 40);
   if (g_player.font) DeleteObject(g_player.font);
   g_player.font = UiFont(font_height, false);
   for (HWND control :
@@ -265,20 +277,20 @@ void DrawSolution(HDC dc, const RECT& client, const RECT& picture) {
   const std::wstring solution = Wide(g_player.solution);
   const LONG band_width = std::max<LONG>(picture.right - picture.left, client.right * 6 / 10);
   const LONG band_left = (client.right - band_width) / 2;
-  const LONG padding = std::max<LONG>(8, client.bottom / 60);
+  const LONG padding = std::max<LONG>(Scaled(8), client.bottom / 60);
   const LONG text_width = std::max<LONG>(1, band_width - 2 * padding);
   const LONG most = std::max<LONG>(1, (picture.bottom - picture.top) / 2);
   SetBkMode(dc, TRANSPARENT);
   HFONT font = nullptr;
   RECT text{0, 0, text_width, 0};
-  for (int size = std::max<int>(24, client.bottom / 10);; size = size * 9 / 10) {
+  for (int size = std::max<int>(Scaled(24), client.bottom / 10);; size = size * 9 / 10) {
     if (font) DeleteObject(font);
     font = UiFont(size, true);
     SelectObject(dc, font);
     text = RECT{0, 0, text_width, 0};
     DrawTextW(dc, solution.c_str(), int(solution.size()), &text,
               DT_CALCRECT | DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
-    if ((text.bottom <= most && text.right <= text_width) || size <= 14) break;
+    if ((text.bottom <= most && text.right <= text_width) || size <= Scaled(14)) break;
   }
   const LONG band_height = text.bottom + 2 * padding;
   // Above the controls, so that they never hide the text.
@@ -325,7 +337,7 @@ void Paint(HDC target) {
                       g_player.fitted.height, g_player.fitted.pixels.data(), &info, DIB_RGB_COLORS);
     if (g_player.solution_shown) DrawSolution(dc, client, picture);
   } else if (g_player.state == State::kMessage) {
-    HFONT font = UiFont(std::max<int>(18, client.bottom / 30), false);
+    HFONT font = UiFont(std::max<int>(Scaled(18), client.bottom / 30), false);
     HGDIOBJ old_font = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(255, 255, 255));
@@ -403,6 +415,14 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     }
     case WM_ERASEBKGND:
       return 1;
+    case WM_DPICHANGED: {
+      // Moved to a monitor of another scale: take the place Windows suggests;
+      // WM_SIZE then fits the picture and the controls again.
+      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
     case WM_SIZE:
       FitToClient();
       PlaceControls();
