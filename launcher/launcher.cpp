@@ -78,6 +78,13 @@ void Launcher::DigitRule() {
     displays_.SetSelector(0, puzzleCountText_[0] - '0' - 1);
 }
 
+void Launcher::SelectorShows(int index, int value) {
+  std::optional<int>& shown = shown_[index];
+  const bool changed = shown.has_value() && *shown != value;
+  shown = value;
+  if (changed) DigitRule();
+}
+
 std::string Launcher::ComposedNumber() const {
   std::string composed;
   for (int i = 0; i < 4; ++i) composed += std::to_string(displays_.Selector(i));

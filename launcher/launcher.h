@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,9 @@ class Displays {
   virtual void SetLastRunText(const std::string& text) = 0;
   // The count panel.
   virtual void SetCountPanelText(const std::string& text) = 0;
-  // The four digit selectors, 0 thousands to 3 units. Setting a value that
-  // differs from the one shown runs the digit rule before returning.
+  // The four digit selectors, 0 thousands to 3 units. Setting a value
+  // reports it to Launcher::SelectorShows before returning, so that a change
+  // runs the digit rule first.
   virtual int Selector(int index) const = 0;
   virtual void SetSelector(int index, int value) = 0;
   // The window that owns a player start.
@@ -66,6 +68,12 @@ class Launcher {
   // Keeps the thousands selector within what the count allows; runs after
   // every change of a selector's value.
   void DigitRule();
+  // A selector now shows `value`, set by the user or by the program. A
+  // window reports each selector's starting value once, before any change,
+  // and then every value it may have changed to: only a real change runs the
+  // digit rule, so a repeat (Enter on an unchanged selector, a setting of the
+  // value already shown) runs nothing.
+  void SelectorShows(int index, int value);
 
   // The count as written by the last recount; empty before the first one.
   const std::string& PuzzleCountText() const { return puzzleCountText_; }
@@ -77,6 +85,7 @@ class Launcher {
   Services services_;
   std::string puzzleCountText_;
   std::vector<int> installed_;  // the puzzle numbers the last recount found
+  std::optional<int> shown_[4];  // each selector's value as last reported
 };
 
 }  // namespace corvella

@@ -1,6 +1,7 @@
 // The runs and the digit rule, driven through a stub window.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -13,8 +14,9 @@ using namespace corvella;
 
 namespace {
 
-// A window with nothing but its displays. Like the real selectors, a change of
-// value runs the digit rule before the setting returns.
+// A window with nothing but its displays. Like the real windows, it reports
+// every value its selectors are set to, and the launcher tells a change from
+// a repeat.
 class StubWindow : public Displays {
  public:
   std::string lastRun, panel = "0001 REBUS PRESENTI";
@@ -26,9 +28,8 @@ class StubWindow : public Displays {
   void SetCountPanelText(const std::string& text) override { panel = text; }
   int Selector(int index) const override { return digits[index]; }
   void SetSelector(int index, int value) override {
-    if (digits[index] == value) return;
     digits[index] = value;
-    logic->DigitRule();
+    logic->SelectorShows(index, value);
   }
   platform::NativeWindow Owner() const override { return 77; }
   std::vector<int> Digits() const { return {digits[0], digits[1], digits[2], digits[3]}; }
@@ -37,7 +38,10 @@ class StubWindow : public Displays {
 // A launcher over a temporary install, with a fixed clock and recorded launches.
 class Session {
  public:
-  explicit Session(const std::vector<int>& puzzles, bool withFolder = true) {
+  // The selectors start at `start`, reported to the launcher as a window does.
+  explicit Session(const std::vector<int>& puzzles, bool withFolder = true,
+                   const std::array<int, 4>& start = {0, 0, 0, 1}) {
+    std::copy(start.begin(), start.end(), window.digits);
     if (withFolder) InstallPuzzles(dir.base(), puzzles);
     Services services{[this] { return dir.base(); }, [this] { return clock; },
                       [this](const fs::path& player, platform::NativeWindow owner) {
@@ -46,6 +50,7 @@ class Session {
                       }};
     logic = std::make_unique<Launcher>(window, services);
     window.logic = logic.get();
+    for (int i = 0; i < 4; ++i) logic->SelectorShows(i, window.digits[i]);
     logic->Recount();
   }
   std::string Error(void (Launcher::*operation)()) {
@@ -261,4 +266,27 @@ TEST(DigitRule, BelowAThousandTheThousandsStayAtZero) {
       s.window.SetSelector(index, value);
       EXPECT_EQ(s.window.digits[0], 0) << "selector " << index << " set to " << value;
     }
+}
+
+TEST(DigitRule, RunsOnARealChangeOfASelectorOnly) {
+  // Below a thousand puzzles a run of the rule takes the thousands to 0, so
+  // the digits tell whether it ran.
+  const struct {
+    const char* what;
+    std::vector<std::pair<int, int>> settings;  // selector, value, in order
+    std::vector<int> after;
+  } cases[] = {
+      {"the starting values", {}, {2, 3, 0, 0}},
+      {"each selector set to the value it shows", {{0, 2}, {1, 3}, {2, 0}, {3, 0}}, {2, 3, 0, 0}},
+      {"a change of the units", {{3, 1}}, {0, 3, 0, 1}},
+      {"a change of the hundreds", {{1, 4}}, {0, 4, 0, 0}},
+      {"a value another selector shows", {{2, 3}}, {0, 3, 3, 0}},
+      // The rule's own setting of the thousands was a change too: 2 again is one.
+      {"a value a selector had before", {{2, 1}, {2, 0}, {0, 2}}, {0, 3, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    Session s(Range(1, 57), true, {2, 3, 0, 0});
+    for (auto [index, value] : c.settings) s.window.SetSelector(index, value);
+    EXPECT_EQ(s.window.Digits(), c.after) << c.what;
+  }
 }
