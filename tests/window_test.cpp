@@ -1,6 +1,8 @@
 // The launcher window driven through its real widgets, offscreen.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QFrame>
@@ -13,6 +15,7 @@
 #include <QTimer>
 
 #include "Unit1.h"
+#include "design.h"
 #include "errors.h"
 #include "file_size_limit.h"
 #include "layout.h"
@@ -21,6 +24,7 @@
 #include "support_posix.h"
 
 using namespace corvella;
+namespace design = corvella::design;
 
 namespace {
 
@@ -84,64 +88,79 @@ class Window : public ::testing::Test {
 
 }  // namespace
 
+// TForm1's control of each name in the design.
+static std::map<std::string, QWidget*> ControlsOf(const TForm1& form) {
+  return {{"Button1", form.Button1},   {"Button2", form.Button2},         {"Label1", form.Label1},
+          {"Button3", form.Button3},   {"SpinEdit1", form.SpinEdit1},     {"SpinEdit2", form.SpinEdit2},
+          {"SpinEdit3", form.SpinEdit3}, {"SpinEdit4", form.SpinEdit4},   {"Button4", form.Button4},
+          {"Bevel1", form.Bevel1},     {"Panel1", form.Panel1},           {"Bevel2", form.Bevel2},
+          {"StaticText1", form.StaticText1}, {"StaticText2", form.StaticText2}};
+}
+
 TEST(WindowLayout, ControlsStandWhereTheDesignPutsThem) {
   TForm1 form(Services{[] { return fs::path("/nonexistent/"); }, [] { return std::int64_t{0}; }, &LaunchPlayer});
   EXPECT_EQ(form.windowTitle(), "Corvella 1.0");
-  EXPECT_EQ(form.pos(), QPoint(190, 124));
-  EXPECT_EQ(form.size(), QSize(528, 269));
-  EXPECT_EQ(form.palette().color(QPalette::Window), QColor(185, 209, 234));
-  EXPECT_EQ(form.font().family(), "MS Sans Serif");
-  EXPECT_EQ(form.font().pixelSize(), 11);
+  EXPECT_EQ(form.pos(), QPoint(design::kWindow.left, design::kWindow.top));
+  EXPECT_EQ(form.size(), QSize(design::kWindow.width, design::kWindow.height));
+  EXPECT_EQ(form.palette().color(QPalette::Window),
+            QColor(design::kColour.red, design::kColour.green, design::kColour.blue));
+  EXPECT_EQ(form.font().family(), design::kWindowFont.face);
+  EXPECT_EQ(form.font().pixelSize(), design::kWindowFont.pixels);
 
-  const struct {
-    QWidget* widget;
-    QRect geometry;
+  const std::map<std::string, QWidget*> widgets = ControlsOf(form);
+  ASSERT_EQ(widgets.size(), design::kControls.size());
+  // Creation order is stacking order: each control lies above those before it.
+  const QObjectList& children = form.children();
+  qsizetype previous = -1;
+  for (const design::Control& c : design::kControls) {
+    SCOPED_TRACE(c.name);
+    QWidget* widget = widgets.at(c.name);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_GT(children.indexOf(widget), previous);
+    previous = children.indexOf(widget);
+    const design::Box& box = c.box;
+    EXPECT_EQ(widget->geometry(), QRect(box.left, box.top, box.width, box.height));
     QString text;
-    QString family;
-    int pixels;
-    bool bold;
-  } controls[] = {
-      {form.Label1, {209, 138, 188, 20}, "ULTIMO REBUS ESEGUITO N.", "Arial Narrow", 16, true},
-      {form.Bevel1, {8, 192, 345, 64}, "", "MS Sans Serif", 11, false},
-      {form.Bevel2, {200, 128, 313, 41}, "", "MS Sans Serif", 11, false},
-      {form.Button1, {8, 8, 505, 57}, "ESEGUI UN REBUS A CASO (CHIUDERE LA FINESTRA UNA VOLTA FINITO)", "Arial Narrow", 15, true},
-      {form.Button2, {408, 136, 97, 25}, "", "Arial", 16, false},
-      {form.Button3, {432, 215, 81, 41}, "ESCI", "MS Sans Serif", 11, false},
-      {form.SpinEdit1, {192, 207, 33, 30}, "0", "Arial Narrow", 16, false},
-      {form.SpinEdit2, {232, 207, 33, 30}, "0", "Arial Narrow", 16, false},
-      {form.SpinEdit3, {272, 207, 33, 30}, "0", "Arial Narrow", 16, false},
-      {form.SpinEdit4, {312, 207, 33, 30}, "1", "Arial Narrow", 16, false},
-      {form.Button4, {16, 200, 169, 48}, "ESEGUI IL REBUS N.", "Arial", 13, false},
-      {form.Panel1, {8, 128, 193, 41}, "0001 REBUS PRESENTI", "Arial Narrow", 16, false},
-      {form.StaticText1, {10, 80, 496, 17}, "PER CHIUDERE LA FINESTRA DI GIOCO DEI REBUS USARE LA COMBINAZIONE ALT-F4 OPPURE", "MS Sans Serif", 11, false},
-      {form.StaticText2, {10, 96, 347, 17}, "PORTARE IL CURSORE DEL MOUSE IN ALTO E CLICCARE SULLA X", "MS Sans Serif", 11, false},
-  };
-  for (const auto& c : controls) {
-    SCOPED_TRACE(c.text.toStdString() + " " + c.widget->metaObject()->className());
-    EXPECT_EQ(c.widget->geometry(), c.geometry);
-    QString text;
-    if (auto* button = qobject_cast<QPushButton*>(c.widget)) text = button->text();
-    if (auto* label = qobject_cast<QLabel*>(c.widget)) text = label->text();
-    if (auto* selector = qobject_cast<QSpinBox*>(c.widget)) {
+    if (auto* button = qobject_cast<QPushButton*>(widget)) text = button->text();
+    if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
+    if (auto* selector = qobject_cast<QSpinBox*>(widget)) {
       text = selector->text();
       EXPECT_EQ(selector->minimum(), 0);
       EXPECT_EQ(selector->maximum(), 9);
     }
-    EXPECT_EQ(text, c.text);
-    EXPECT_EQ(c.widget->font().family(), c.family);
-    EXPECT_EQ(c.widget->font().pixelSize(), c.pixels);
-    EXPECT_EQ(c.widget->font().bold(), c.bold);
-    EXPECT_TRUE(c.widget->toolTip().isEmpty());
+    const struct {
+      design::Kind kind;
+      const char* className;
+    } kinds[] = {{design::Kind::Label, "QLabel"},     {design::Kind::Bevel, "QFrame"},
+                 {design::Kind::Button, "QPushButton"}, {design::Kind::Selector, "QSpinBox"},
+                 {design::Kind::Panel, "QLabel"},     {design::Kind::StaticText, "QLabel"}};
+    for (const auto& k : kinds)
+      if (k.kind == c.kind) {
+        EXPECT_TRUE(widget->inherits(k.className)) << widget->metaObject()->className();
+      }
+    EXPECT_EQ(text, QString::fromUtf8(c.caption));
+    EXPECT_EQ(widget->font().family(), c.font.face);
+    EXPECT_EQ(widget->font().pixelSize(), c.font.pixels);
+    EXPECT_EQ(widget->font().bold(), c.font.bold);
+    EXPECT_TRUE(widget->toolTip().isEmpty());
+    // Every text a label or display shows fits in its designed width with the
+    // font that stands in.
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+      std::vector<QString> shown = {label->text()};
+      for (const char* widest : c.widest)
+        if (widest) shown.push_back(QString::fromUtf8(widest));
+      for (const QString& line : shown)
+        EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(line), label->width())
+            << line.toStdString() << " in " << QFontInfo(label->font()).family().toStdString();
+    }
   }
-  // Every hint fits in its designed width with the font that stands in.
-  for (QLabel* label : {form.Label1, form.StaticText1, form.StaticText2, form.Panel1})
-    EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width())
-        << label->text().toStdString() << " in " << QFontInfo(label->font()).family().toStdString();
 }
 
 TEST(WindowLayout, CaptionNamesAuthorAndAddressWhenSet) {
-  EXPECT_EQ(WindowCaption("", ""), "Corvella 1.0");
-  EXPECT_EQ(WindowCaption("Mara Vento", "www.rebus.example"), "Corvella 1.0  -  Mara Vento - www.rebus.example");
+  EXPECT_EQ(design::WindowCaption("", ""), "Corvella 1.0");
+  EXPECT_EQ(design::WindowCaption("Mara Vento", "www.rebus.example"),
+            "Corvella 1.0  -  Mara Vento - www.rebus.example");
+  EXPECT_EQ(design::WindowCaption("Zoë", ""), "Corvella 1.0  -  Zoë - ");
 }
 
 TEST_F(Window, OpensShowingTheCount) {
@@ -231,36 +250,33 @@ TEST_F(Window, TabWalksTheControlsInTheDesignedOrder) {
   Open(Range(1, 3));
   form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  form->Button1->setFocus();
-  const std::vector<QWidget*> expected = {form->Button2,   form->Button3,   form->SpinEdit1,
-                                          form->SpinEdit2, form->SpinEdit3, form->SpinEdit4,
-                                          form->Button4,   form->Button1};
-  for (QWidget* next : expected) {
+  const std::map<std::string, QWidget*> widgets = ControlsOf(*form);
+  std::vector<QWidget*> expected;
+  for (const design::Control* c : design::TabOrder()) expected.push_back(widgets.at(c->name));
+  ASSERT_EQ(expected.size(), 8u);
+  expected.front()->setFocus();
+  expected.push_back(expected.front());  // and round again
+  for (std::size_t i = 1; i < expected.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QWidget* focused = QApplication::focusWidget();
     if (focused && qobject_cast<QSpinBox*>(focused->parentWidget())) focused = focused->parentWidget();
-    EXPECT_EQ(focused, next) << (focused ? focused->metaObject()->className() : "nothing");
+    EXPECT_EQ(focused, expected[i]) << (focused ? focused->metaObject()->className() : "nothing");
   }
 }
 
 TEST_F(Window, EveryControlHasAnAccessibleName) {
   Open(Range(1, 3));
-  const std::pair<QWidget*, QString> names[] = {
-      {form->Button1, "ESEGUI UN REBUS A CASO (CHIUDERE LA FINESTRA UNA VOLTA FINITO)"},
-      {form->Button2, "Ultimo rebus eseguito: 3"},
-      {form->Button3, "ESCI"},
-      {form->SpinEdit1, "Cifra delle migliaia"},
-      {form->SpinEdit2, "Cifra delle centinaia"},
-      {form->SpinEdit3, "Cifra delle decine"},
-      {form->SpinEdit4, "Cifra delle unità"},
-      {form->Button4, "ESEGUI IL REBUS N."},
-      {form->Panel1, "3 REBUS PRESENTI"},
-      {form->Label1, "ULTIMO REBUS ESEGUITO N."},
-  };
-  for (const auto& [widget, name] : names) {
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
-    ASSERT_NE(accessible, nullptr);
-    EXPECT_EQ(accessible->text(QAccessible::Name), name);
+  const std::map<std::string, QWidget*> widgets = ControlsOf(*form);
+  // The displays say what the last recount wrote.
+  const std::map<std::string, QString> shown = {{"Button2", "Ultimo rebus eseguito: 3"},
+                                                {"Panel1", "3 REBUS PRESENTI"}};
+  for (const design::Control& c : design::kControls) {
+    if (c.kind == design::Kind::Bevel) continue;
+    QString name = QString::fromUtf8(c.accessibleName ? c.accessibleName : c.caption);
+    if (shown.count(c.name)) name = shown.at(c.name);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widgets.at(c.name));
+    ASSERT_NE(accessible, nullptr) << c.name;
+    EXPECT_EQ(accessible->text(QAccessible::Name), name) << c.name;
   }
 }
 

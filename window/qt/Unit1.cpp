@@ -11,47 +11,18 @@
 #include <QScreen>
 #include <QSpinBox>
 
+#include "design.h"
 #include "errors.h"
 
 namespace {
 
-// The window's colour: the light blue of an active title bar's gradient.
-const QColor kWindowColour(185, 209, 234);
+namespace design = corvella::design;
 
-// The client area of the designed 544 x 307 window, less its frame and title bar.
-constexpr int kClientWidth = 528;
-constexpr int kClientHeight = 269;
-
-QFont PixelFont(const QString& family, int pixels, bool bold = false) {
-  QFont font(family);
-  font.setPixelSize(pixels);
-  font.setBold(bold);
+QFont PixelFont(const design::Font& wanted) {
+  QFont font(QString::fromUtf8(wanted.face));
+  font.setPixelSize(wanted.pixels);
+  font.setBold(wanted.bold);
   return font;
-}
-
-template <typename Widget>
-Widget* Place(Widget* widget, int left, int top, int width, int height) {
-  widget->setGeometry(left, top, width, height);
-  return widget;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* text, int left, int top, int width, int height) {
-  auto* label = Place(new QLabel(QString::fromUtf8(text), parent), left, top, width, height);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  return label;
-}
-
-QFrame* MakeBevel(QWidget* parent, int left, int top, int width, int height) {
-  auto* bevel = Place(new QFrame(parent), left, top, width, height);
-  bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  return bevel;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* text, const QFont& font, int left, int top,
-                        int width, int height) {
-  auto* button = Place(new QPushButton(QString::fromUtf8(text), parent), left, top, width, height);
-  button->setFont(font);
-  return button;
 }
 
 // A digit selector. Emptied, it reads as 0, and that is a change of its value
@@ -69,72 +40,94 @@ class DigitSelector : public QSpinBox {
   }
 };
 
-QSpinBox* MakeSelector(QWidget* parent, int value, const char* accessibleName, int left) {
-  auto* selector = Place(new DigitSelector(parent), left, 207, 33, 30);
-  selector->setRange(0, 9);
-  selector->setValue(value);
-  selector->setKeyboardTracking(true);  // every typed digit is a change
-  selector->setFont(PixelFont("Arial Narrow", 16));
-  selector->setAccessibleName(QString::fromUtf8(accessibleName));
-  return selector;
+// One control of the design, as a widget of that kind.
+QWidget* Make(QWidget* parent, const design::Control& control) {
+  const QString caption = QString::fromUtf8(control.caption);
+  QWidget* widget = nullptr;
+  switch (control.kind) {
+    case design::Kind::Label:
+    case design::Kind::StaticText: {
+      auto* label = new QLabel(caption, parent);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      widget = label;
+      break;
+    }
+    case design::Kind::Bevel: {
+      auto* bevel = new QFrame(parent);
+      bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+      widget = bevel;
+      break;
+    }
+    case design::Kind::Button:
+      widget = new QPushButton(caption, parent);
+      break;
+    case design::Kind::Selector: {
+      auto* selector = new DigitSelector(parent);
+      selector->setRange(0, 9);
+      selector->setValue(design::StartingValue(control));
+      selector->setKeyboardTracking(true);  // every typed digit is a change
+      widget = selector;
+      break;
+    }
+    case design::Kind::Panel: {
+      auto* panel = new QLabel(caption, parent);
+      panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      panel->setAlignment(Qt::AlignCenter);
+      widget = panel;
+      break;
+    }
+  }
+  widget->setObjectName(QString::fromUtf8(control.name));
+  widget->setGeometry(control.box.left, control.box.top, control.box.width, control.box.height);
+  widget->setFont(PixelFont(control.font));
+  if (control.accessibleName) widget->setAccessibleName(QString::fromUtf8(control.accessibleName));
+  return widget;
 }
 
 }  // namespace
-
-QString WindowCaption(const QString& author, const QString& webAddress) {
-  QString caption = QStringLiteral("Corvella " CORVELLA_VERSION);
-  if (!author.isEmpty() || !webAddress.isEmpty())
-    caption += QStringLiteral("  -  ") + author + QStringLiteral(" - ") + webAddress;
-  return caption;
-}
 
 TForm1::TForm1(corvella::Services services, QWidget* parent)
     : QWidget(parent), launcher_(*this, std::move(services)) {
   // The window font is "MS Sans Serif", drawn in Liberation Sans Narrow: the
   // regular cut is too wide for the closing hint's width.
   QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow"));
-  setWindowTitle(WindowCaption(QStringLiteral(CORVELLA_AUTHOR), QStringLiteral(CORVELLA_WEB_ADDRESS)));
-  setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
+  setWindowTitle(QString::fromStdString(design::WindowCaption(CORVELLA_AUTHOR, CORVELLA_WEB_ADDRESS)));
+  setFont(PixelFont(design::kWindowFont));
   QPalette colours = palette();
-  colours.setColor(QPalette::Window, kWindowColour);
+  colours.setColor(QPalette::Window, QColor(design::kColour.red, design::kColour.green, design::kColour.blue));
   setPalette(colours);
   setAutoFillBackground(true);
-  move(190, 124);
-  setFixedSize(kClientWidth, kClientHeight);
+  move(design::kWindow.left, design::kWindow.top);
+  setFixedSize(design::kWindow.width, design::kWindow.height);
 
   // Creation order is stacking order: the label and bevels lie beneath.
-  Label1 = MakeLabel(this, "ULTIMO REBUS ESEGUITO N.", 209, 138, 188, 20);
-  Label1->setFont(PixelFont(QStringLiteral("Arial Narrow"), 16, true));
-  Bevel1 = MakeBevel(this, 8, 192, 345, 64);
-  Bevel2 = MakeBevel(this, 200, 128, 313, 41);
-
-  Button1 = MakeButton(this, "ESEGUI UN REBUS A CASO (CHIUDERE LA FINESTRA UNA VOLTA FINITO)",
-                       PixelFont(QStringLiteral("Arial Narrow"), 15, true), 8, 8, 505, 57);
-  Button2 = MakeButton(this, "", PixelFont(QStringLiteral("Arial"), 16), 408, 136, 97, 25);
-  Button3 = MakeButton(this, "ESCI", font(), 432, 215, 81, 41);
-  SpinEdit1 = MakeSelector(this, 0, "Cifra delle migliaia", 192);
-  SpinEdit2 = MakeSelector(this, 0, "Cifra delle centinaia", 232);
-  SpinEdit3 = MakeSelector(this, 0, "Cifra delle decine", 272);
-  SpinEdit4 = MakeSelector(this, 1, "Cifra delle unità", 312);
-  Button4 = MakeButton(this, "ESEGUI IL REBUS N.", PixelFont(QStringLiteral("Arial"), 13), 16, 200,
-                       169, 48);
-  Panel1 = Place(new QLabel(QStringLiteral("0001 REBUS PRESENTI"), this), 8, 128, 193, 41);
-  Panel1->setFont(PixelFont(QStringLiteral("Arial Narrow"), 16));
-  Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  Panel1->setAlignment(Qt::AlignCenter);
-  StaticText1 = MakeLabel(
-      this, "PER CHIUDERE LA FINESTRA DI GIOCO DEI REBUS USARE LA COMBINAZIONE ALT-F4 OPPURE", 10,
-      80, 496, 17);
-  StaticText2 =
-      MakeLabel(this, "PORTARE IL CURSORE DEL MOUSE IN ALTO E CLICCARE SULLA X", 10, 96, 347, 17);
+  for (const design::Control& control : design::kControls) Make(this, control);
+  const auto named = [this]<typename Widget>(const char* name, Widget*& field) {
+    field = findChild<Widget*>(QString::fromUtf8(name), Qt::FindDirectChildrenOnly);
+  };
+  named("Button1", Button1);
+  named("Button2", Button2);
+  named("Label1", Label1);
+  named("Button3", Button3);
+  named("SpinEdit1", SpinEdit1);
+  named("SpinEdit2", SpinEdit2);
+  named("SpinEdit3", SpinEdit3);
+  named("SpinEdit4", SpinEdit4);
+  named("Button4", Button4);
+  named("Bevel1", Bevel1);
+  named("Panel1", Panel1);
+  named("Bevel2", Bevel2);
+  named("StaticText1", StaticText1);
+  named("StaticText2", StaticText2);
   selectors_[0] = SpinEdit1;
   selectors_[1] = SpinEdit2;
   selectors_[2] = SpinEdit3;
   selectors_[3] = SpinEdit4;
 
-  QWidget* tabOrder[] = {Button1, Button2, Button3, SpinEdit1, SpinEdit2,
-                         SpinEdit3, SpinEdit4, Button4};
-  for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+  const std::vector<const design::Control*> tabOrder = design::TabOrder();
+  for (std::size_t i = 1; i < tabOrder.size(); ++i)
+    setTabOrder(findChild<QWidget*>(QString::fromUtf8(tabOrder[i - 1]->name), Qt::FindDirectChildrenOnly),
+                findChild<QWidget*>(QString::fromUtf8(tabOrder[i]->name), Qt::FindDirectChildrenOnly));
 
   // Wired last, so that no handler runs while the window is being built.
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -144,20 +137,16 @@ TForm1::TForm1(corvella::Services services, QWidget* parent)
   void (TForm1::*changes[4])() = {&TForm1::SpinEdit1Change, &TForm1::SpinEdit2Change,
                                    &TForm1::SpinEdit3Change, &TForm1::SpinEdit4Change};
   for (int i = 0; i < 4; ++i) {
-    selectorValues_[i] = selectors_[i]->value();
-    // QSpinBox also signals a value on Enter when it has not changed: only a
-    // real change runs the handler.
-    connect(selectors_[i], &QSpinBox::valueChanged, this, [this, i, change = changes[i]](int value) {
-      if (value == selectorValues_[i]) return;
-      selectorValues_[i] = value;
-      (this->*change)();
-    });
+    launcher_.SelectorShows(i, selectors_[i]->value());
+    // QSpinBox also signals its value on Enter when it has not changed; the
+    // launcher tells that from a change.
+    connect(selectors_[i], &QSpinBox::valueChanged, this, changes[i]);
   }
 }
 
-void TForm1::Run(void (corvella::Launcher::*operation)()) {
+void TForm1::Run(const std::function<void()>& operation) {
   try {
-    (launcher_.*operation)();
+    operation();
   } catch (const std::exception& error) {
     QMessageBox report(QMessageBox::Critical,
                        QString::fromStdString(corvella::ApplicationTitle(
@@ -170,15 +159,16 @@ void TForm1::Run(void (corvella::Launcher::*operation)()) {
   }
 }
 
-void TForm1::Button1Click() { Run(&corvella::Launcher::RandomRun); }
-void TForm1::Button2Click() { Run(&corvella::Launcher::Recount); }
+void TForm1::Button1Click() { Run([this] { launcher_.RandomRun(); }); }
+void TForm1::Button2Click() { Run([this] { launcher_.Recount(); }); }
 void TForm1::Button3Click() { close(); }
-void TForm1::Button4Click() { Run(&corvella::Launcher::RunByNumber); }
-void TForm1::FormShow() { Run(&corvella::Launcher::Recount); }
-void TForm1::SpinEdit1Change() { Run(&corvella::Launcher::DigitRule); }
-void TForm1::SpinEdit2Change() { Run(&corvella::Launcher::DigitRule); }
-void TForm1::SpinEdit3Change() { Run(&corvella::Launcher::DigitRule); }
-void TForm1::SpinEdit4Change() { Run(&corvella::Launcher::DigitRule); }
+void TForm1::Button4Click() { Run([this] { launcher_.RunByNumber(); }); }
+void TForm1::FormShow() { Run([this] { launcher_.Recount(); }); }
+void TForm1::SpinEdit1Change() { SelectorChange(0); }
+void TForm1::SpinEdit2Change() { SelectorChange(1); }
+void TForm1::SpinEdit3Change() { SelectorChange(2); }
+void TForm1::SpinEdit4Change() { SelectorChange(3); }
+void TForm1::SelectorChange(int index) { Run([this, index] { launcher_.SelectorShows(index, Selector(index)); }); }
 
 void TForm1::showEvent(QShowEvent* event) {
   // A show by the program, not a restore from the task bar, recounts before
@@ -214,8 +204,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 std::string TForm1::LastRunText() const { return Button2->text().toStdString(); }
 void TForm1::SetLastRunText(const std::string& text) {
   Button2->setText(QString::fromStdString(text));
-  // A bare number tells a screen reader's user nothing: say what it is.
-  Button2->setAccessibleName(QStringLiteral("Ultimo rebus eseguito: ") + Button2->text());
+  Button2->setAccessibleName(QString::fromUtf8(corvella::design::kLastRunName) + Button2->text());
 }
 void TForm1::SetCountPanelText(const std::string& text) {
   Panel1->setText(QString::fromStdString(text));

@@ -4,15 +4,14 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include "launcher.h"
 
 class QFrame;
 class QLabel;
 class QPushButton;
 class QSpinBox;
-
-// The window caption: "Corvella 1.0", then author and web address when set.
-QString WindowCaption(const QString& author, const QString& webAddress);
 
 class TForm1 : public QWidget, public corvella::Displays {
   Q_OBJECT
@@ -64,10 +63,12 @@ class TForm1 : public QWidget, public corvella::Displays {
  private:
   // Runs one operation; an error it raises is shown in the error report and
   // the window goes on.
-  void Run(void (corvella::Launcher::*operation)());
+  void Run(const std::function<void()>& operation);
+  // A selector's value changed, or may have: the launcher runs the digit rule
+  // if it did.
+  void SelectorChange(int index);
   void KeepOnScreen();
 
   QSpinBox* selectors_[4];
-  int selectorValues_[4];  // the values the digit rule last saw
   corvella::Launcher launcher_;
 };
