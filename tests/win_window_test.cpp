@@ -13,17 +13,20 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <thread>
 
 #include <commctrl.h>
 
 #include "Unit1.h"
+#include "design.h"
 #include "errors.h"
 #include "layout.h"
 #include "support.h"
 
 using namespace corvella;
+namespace design = corvella::design;
 
 namespace {
 
@@ -38,17 +41,6 @@ int StartDpi() {
   const char* dpi = std::getenv("CORVELLA_TEST_DPI");
   return dpi && *dpi ? std::atoi(dpi) : 96;
 }
-
-// The window's layout at 96 DPI, as the user sees it: left, top, width,
-// height in the client area, and each control's font height in pixels.
-struct Box {
-  int left, top, width, height;
-};
-struct Design {
-  const char* name;
-  Box box;
-  int fontPixels;
-};
 
 // A control's rectangle within its parent's client area.
 RECT PlaceOf(HWND control) {
@@ -98,6 +90,14 @@ class Win32Window : public ::testing::Test {
       Sleep(20);
     }
   }
+  // The form's control of each name in the design; a selector's edit.
+  std::map<std::string, HWND> Controls() const {
+    return {{"Button1", form->Button1},     {"Button2", form->Button2},     {"Label1", form->Label1},
+            {"Button3", form->Button3},     {"SpinEdit1", form->SpinEdit1}, {"SpinEdit2", form->SpinEdit2},
+            {"SpinEdit3", form->SpinEdit3}, {"SpinEdit4", form->SpinEdit4}, {"Button4", form->Button4},
+            {"Panel1", form->Panel1},       {"StaticText1", form->StaticText1},
+            {"StaticText2", form->StaticText2}};
+  }
   HWND Selector(int i) const {
     HWND selectors[4] = {form->SpinEdit1, form->SpinEdit2, form->SpinEdit3, form->SpinEdit4};
     return selectors[i];
@@ -132,11 +132,11 @@ class Win32Window : public ::testing::Test {
     Pump();
   }
 
-  // Every control, frame and font where the layout puts it at this DPI:
+  // Every control, frame and font where the design puts it at this DPI:
   // positions and sizes each scaled by dpi / 96, rounded.
   void ExpectLaidOutAt(int dpi) {
     const auto scaled = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
-    const auto expectAt = [&](const char* name, RECT box, const Box& design) {
+    const auto expectAt = [&](const char* name, RECT box, const design::Box& design) {
       EXPECT_EQ(box.left, scaled(design.left)) << name << " at " << dpi;
       EXPECT_EQ(box.top, scaled(design.top)) << name << " at " << dpi;
       EXPECT_EQ(box.right - box.left, scaled(design.width)) << name << " at " << dpi;
@@ -145,37 +145,34 @@ class Win32Window : public ::testing::Test {
     EXPECT_EQ(form->Dpi(), dpi);
     RECT client{};
     GetClientRect(form->Handle(), &client);
-    EXPECT_EQ(client.right, scaled(528)) << dpi;
-    EXPECT_EQ(client.bottom, scaled(269)) << dpi;
-    const std::pair<HWND, Design> controls[] = {
-        {form->Button1, {"Button1", {8, 8, 505, 57}, 15}},
-        {form->Button2, {"Button2", {408, 136, 97, 25}, 16}},
-        {form->Button3, {"Button3", {432, 215, 81, 41}, 11}},
-        {form->Button4, {"Button4", {16, 200, 169, 48}, 13}},
-        {form->Label1, {"Label1", {209, 138, 188, 20}, 16}},
-        {form->Panel1, {"Panel1", {8, 128, 193, 41}, 16}},
-        {form->StaticText1, {"StaticText1", {10, 80, 496, 17}, 11}},
-        {form->StaticText2, {"StaticText2", {10, 96, 347, 17}, 11}},
-    };
-    for (const auto& [control, design] : controls) {
-      expectAt(design.name, PlaceOf(control), design.box);
+    EXPECT_EQ(client.right, scaled(design::kWindow.width)) << dpi;
+    EXPECT_EQ(client.bottom, scaled(design::kWindow.height)) << dpi;
+    const std::map<std::string, HWND> controls = Controls();
+    const std::map<std::string, RECT> bevels = {{"Bevel1", form->Bevel1}, {"Bevel2", form->Bevel2}};
+    for (const design::Control& c : design::kControls) {
+      if (c.kind == design::Kind::Bevel) {
+        expectAt(c.name, bevels.at(c.name), c.box);
+        continue;
+      }
+      HWND control = controls.at(c.name);
+      ASSERT_NE(control, nullptr) << c.name;
+      if (c.kind == design::Kind::Selector) {
+        // A selector is its edit and its arrows side by side.
+        HWND arrows = ArrowsOf(control);
+        ASSERT_NE(arrows, nullptr) << c.name;
+        const RECT edit = PlaceOf(control), buttons = PlaceOf(arrows);
+        EXPECT_EQ(edit.right, buttons.left) << c.name << " at " << dpi;
+        EXPECT_EQ(edit.top, buttons.top) << c.name << " at " << dpi;
+        EXPECT_EQ(edit.bottom, buttons.bottom) << c.name << " at " << dpi;
+        expectAt(c.name, RECT{edit.left, edit.top, buttons.right, edit.bottom}, c.box);
+        EXPECT_EQ(FontPixels(control), scaled(c.font.pixels)) << c.name << " at " << dpi;
+        continue;
+      }
+      expectAt(c.name, PlaceOf(control), c.box);
       // The fallback may take a pixel or so off where a caption only just fits.
-      EXPECT_LE(FontPixels(control), scaled(design.fontPixels)) << design.name << " at " << dpi;
-      EXPECT_GE(FontPixels(control), scaled(design.fontPixels) * 9 / 10) << design.name << " at " << dpi;
+      EXPECT_LE(FontPixels(control), scaled(c.font.pixels)) << c.name << " at " << dpi;
+      EXPECT_GE(FontPixels(control), scaled(c.font.pixels) * 9 / 10) << c.name << " at " << dpi;
     }
-    // A selector is its edit and its arrows side by side.
-    for (int i = 0; i < 4; ++i) {
-      HWND arrows = ArrowsOf(Selector(i));
-      ASSERT_NE(arrows, nullptr) << i;
-      const RECT edit = PlaceOf(Selector(i)), buttons = PlaceOf(arrows);
-      EXPECT_EQ(edit.right, buttons.left) << "SpinEdit" << i + 1 << " at " << dpi;
-      EXPECT_EQ(edit.top, buttons.top) << "SpinEdit" << i + 1 << " at " << dpi;
-      EXPECT_EQ(edit.bottom, buttons.bottom) << "SpinEdit" << i + 1 << " at " << dpi;
-      expectAt("SpinEdit", RECT{edit.left, edit.top, buttons.right, edit.bottom}, {192 + 40 * i, 207, 33, 30});
-      EXPECT_EQ(FontPixels(Selector(i)), scaled(16)) << "SpinEdit" << i + 1 << " at " << dpi;
-    }
-    expectAt("Bevel1", form->Bevel1, {8, 192, 345, 64});
-    expectAt("Bevel2", form->Bevel2, {200, 128, 313, 41});
   }
 
   // Every caption, in the font the window chose for it, fits its control,
@@ -183,23 +180,23 @@ class Win32Window : public ::testing::Test {
   void ExpectNoCaptionCutOff() {
     const int dpi = form->Dpi();
     const auto scaled = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
-    const struct {
-      HWND control;
-      int margin;  // what the control's frame takes of its width, at 96 DPI
-    } controls[] = {{form->Button1, 10}, {form->Button2, 10}, {form->Button3, 10}, {form->Button4, 10},
-                    {form->Label1, 0},   {form->Panel1, 4},   {form->StaticText1, 0}, {form->StaticText2, 0}};
+    const std::map<std::string, HWND> controls = Controls();
     HDC dc = GetDC(form->Handle());
-    for (const auto& c : controls) {
-      const std::wstring caption = Text(c.control);
-      HGDIOBJ earlier = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(c.control, WM_GETFONT, 0, 0)));
+    for (const design::Control& c : design::kControls) {
+      if (c.kind == design::Kind::Bevel || c.kind == design::Kind::Selector) continue;
+      // What the control's frame takes of its width, at 96 DPI.
+      const int margin = c.kind == design::Kind::Button ? 10 : c.kind == design::Kind::Panel ? 4 : 0;
+      HWND control = controls.at(c.name);
+      const std::wstring caption = Text(control);
+      HGDIOBJ earlier = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
       SIZE size{};
       GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
       SelectObject(dc, earlier);
       RECT box{};
-      GetWindowRect(c.control, &box);
-      EXPECT_LE(size.cx, box.right - box.left - scaled(c.margin)) << Utf8(fs::path(caption)) << " at " << dpi;
+      GetWindowRect(control, &box);
+      EXPECT_LE(size.cx, box.right - box.left - scaled(margin)) << Utf8(fs::path(caption)) << " at " << dpi;
       EXPECT_LE(size.cy, box.bottom - box.top) << Utf8(fs::path(caption)) << " at " << dpi;
-      widths.push_back({Utf8(fs::path(caption)), size.cx, box.right - box.left - scaled(c.margin)});
+      widths.push_back({Utf8(fs::path(caption)), size.cx, box.right - box.left - scaled(margin)});
     }
     RECT edit{};
     GetClientRect(form->SpinEdit1, &edit);
@@ -242,16 +239,24 @@ TEST_F(Win32WindowLayout, OpensAtItsPlaceScaledWithItsColourAndTheCount) {
   EXPECT_EQ(Text(form->Handle()), L"Corvella 1.0");
   RECT outer{};
   GetWindowRect(form->Handle(), &outer);
-  EXPECT_EQ(outer.left, MulDiv(190, dpi, 96));
-  EXPECT_EQ(outer.top, MulDiv(124, dpi, 96));
+  EXPECT_EQ(outer.left, MulDiv(design::kWindow.left, dpi, 96));
+  EXPECT_EQ(outer.top, MulDiv(design::kWindow.top, dpi, 96));
   ExpectLaidOutAt(dpi);
+  // Every control says what the design says, but the displays, which show the count.
+  const std::map<std::string, HWND> controls = Controls();
+  for (const design::Control& c : design::kControls) {
+    if (c.kind != design::Kind::Bevel && !c.widest[0]) {
+      EXPECT_EQ(Utf8(fs::path(Text(controls.at(c.name)))), c.caption) << c.name;
+    }
+  }
   EXPECT_EQ(Text(form->Button2), L"57");
   EXPECT_EQ(Text(form->Panel1), L"57 REBUS PRESENTI");
   EXPECT_EQ(Digits(), L"0001");
   UpdateWindow(form->Handle());
   HDC dc = GetDC(form->Handle());
   // Between the button and the hint.
-  EXPECT_EQ(GetPixel(dc, MulDiv(4, dpi, 96), MulDiv(72, dpi, 96)), RGB(185, 209, 234));
+  EXPECT_EQ(GetPixel(dc, MulDiv(4, dpi, 96), MulDiv(72, dpi, 96)),
+            RGB(design::kColour.red, design::kColour.green, design::kColour.blue));
   ReleaseDC(form->Handle(), dc);
 }
 
@@ -273,7 +278,7 @@ TEST_F(Win32WindowLayout, FollowsTheScaleOfTheMonitorItIsMovedTo) {
   const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(form->Handle(), GWL_STYLE));
   for (int dpi : {120, 144, 168, 192, 96, StartDpi()}) {
     // What Windows suggests: the window's new outer size for the scaled client.
-    RECT suggested{0, 0, MulDiv(528, dpi, 96), MulDiv(269, dpi, 96)};
+    RECT suggested{0, 0, MulDiv(design::kWindow.width, dpi, 96), MulDiv(design::kWindow.height, dpi, 96)};
     AdjustWindowRectExForDpi(&suggested, style, FALSE, 0, static_cast<UINT>(dpi));
     OffsetRect(&suggested, 40 - suggested.left, 30 - suggested.top);
     SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
@@ -410,12 +415,15 @@ TEST_F(Win32Window, TheDigitRuleRunsOnRealChangesOnly) {
 
 TEST_F(Win32Window, TabWalksTheControlsAndEnterAndSpacePressTheFocusedButton) {
   Open(Range(1, 57));
-  SetFocus(form->Button1);
-  const HWND order[] = {form->Button2,   form->Button3,   form->SpinEdit1, form->SpinEdit2,
-                        form->SpinEdit3, form->SpinEdit4, form->Button4,   form->Button1};
-  for (HWND next : order) {
+  const std::map<std::string, HWND> controls = Controls();
+  std::vector<HWND> order;
+  for (const design::Control* c : design::TabOrder()) order.push_back(controls.at(c->name));
+  ASSERT_EQ(order.size(), 8u);
+  SetFocus(order.front());
+  order.push_back(order.front());  // and round again
+  for (std::size_t i = 1; i < order.size(); ++i) {
     PressKey(VK_TAB);
-    EXPECT_EQ(GetFocus(), next);
+    EXPECT_EQ(GetFocus(), order[i]) << design::TabOrder()[i % 8]->name;
   }
   TypeNumber(L"0042");
   SetFocus(form->Button4);

@@ -4,47 +4,28 @@
 
 #include <commctrl.h>
 
-#include <initializer_list>
+#include <string_view>
 #include <utility>
 
 #include "decimal.h"
+#include "design.h"
 #include "errors.h"
 #include "platform.h"
 
 namespace {
 
-const COLORREF kWindowColour = RGB(185, 209, 234);
+namespace design = corvella::design;
+
+const COLORREF kWindowColour = RGB(design::kColour.red, design::kColour.green, design::kColour.blue);
 const wchar_t kWindowClass[] = L"TForm1";
 
-// The layout, in pixels at 96 DPI: every position, size, margin and font
-// height below is scaled by the window's DPI / 96 when it is applied.
-struct Box {
-  int left, top, width, height;
-};
-constexpr int kClientWidth = 528;
-constexpr int kClientHeight = 269;
-constexpr int kLeft = 190;  // the window's place on the screen at start
-constexpr int kTop = 124;
-constexpr Box kButton1Box{8, 8, 505, 57};
-constexpr Box kButton2Box{408, 136, 97, 25};
-constexpr Box kButton3Box{432, 215, 81, 41};
-constexpr Box kButton4Box{16, 200, 169, 48};
-constexpr Box kSpinEditBox{192, 207, 33, 30};  // the thousands; each next one 40 to the right
-constexpr int kSpinEditStep = 40;
-constexpr Box kPanel1Box{8, 128, 193, 41};
-constexpr Box kStaticText1Box{10, 80, 496, 17};
-constexpr Box kStaticText2Box{10, 96, 347, 17};
-constexpr Box kLabel1Box{209, 138, 188, 20};
-constexpr Box kBevel1Box{8, 192, 345, 64};
-constexpr Box kBevel2Box{200, 128, 313, 41};
+// Every position, size, margin and font height of the design and below is
+// in pixels at 96 DPI, scaled by the window's DPI / 96 when it is applied.
 
-// Control identifiers; 1 and 2 are what the dialog keys Enter and Esc send.
-enum : int {
-  kButton1 = 101, kButton2, kButton3, kButton4,
-  kSpinEdit1 = 111,
-  kArrows1 = 121,
-  kLabel1 = 131, kPanel1, kStaticText1, kStaticText2,
-};
+// Control identifiers: the design's controls from 101 in its order, each
+// selector's arrows from 121; 1 and 2 are what the dialog keys Enter and Esc send.
+constexpr int kFirstControl = 101;
+constexpr int kFirstArrows = 121;
 
 constexpr int kArrowsWidth = 16;  // the up-down arrows beside each digit
 constexpr int kButtonMargin = 10;  // a push button's edge and focus frame, both sides
@@ -75,10 +56,10 @@ std::wstring TextOf(HWND control) {
   return text;
 }
 
-HFONT MakeFont(const wchar_t* face, int pixels, bool bold, BYTE charset) {
+HFONT MakeFont(const std::wstring& face, int pixels, bool bold, BYTE charset) {
   return CreateFontW(-pixels, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, charset,
                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                     face);
+                     face.c_str());
 }
 
 bool FitsIn(HDC dc, HFONT font, const std::vector<Fit>& fits) {
@@ -135,12 +116,6 @@ HFONT FittingFont(HDC dc, const FontRequest& request, const std::vector<Fit>& fi
   }
 }
 
-std::wstring WindowCaption(const std::wstring& author, const std::wstring& webAddress) {
-  std::wstring caption = L"Corvella " + Wide(CORVELLA_VERSION);
-  if (!author.empty() || !webAddress.empty()) caption += L"  -  " + author + L" - " + webAddress;
-  return caption;
-}
-
 TForm1::TForm1(HINSTANCE instance, corvella::Services services)
     : instance_(instance), launcher_(*this, std::move(services)) {
   background_ = CreateSolidBrush(kWindowColour);
@@ -157,14 +132,16 @@ TForm1::TForm1(HINSTANCE instance, corvella::Services services)
   RegisterClassExW(&windowClass);
 
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-  RECT outer{0, 0, kClientWidth, kClientHeight};
+  const design::Box& window = design::kWindow;
+  RECT outer{0, 0, window.width, window.height};
   AdjustWindowRectEx(&outer, style, FALSE, 0);
-  const std::wstring caption = WindowCaption(Wide(CORVELLA_AUTHOR), Wide(CORVELLA_WEB_ADDRESS));
-  Form1_ = CreateWindowExW(0, kWindowClass, caption.c_str(), style, kLeft, kTop, outer.right - outer.left,
-                           outer.bottom - outer.top, nullptr, nullptr, instance_, this);
+  const std::wstring caption = Wide(design::WindowCaption(CORVELLA_AUTHOR, CORVELLA_WEB_ADDRESS));
+  Form1_ = CreateWindowExW(0, kWindowClass, caption.c_str(), style, window.left, window.top,
+                           outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance_, this);
   // Only the made window knows the DPI of the monitor it is on.
   dpi_ = DpiOf(Form1_);
-  SetWindowPos(Form1_, nullptr, Scaled(kLeft), Scaled(kTop), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(Form1_, nullptr, Scaled(window.left), Scaled(window.top), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   CreateControls();
   LayOut();
 }
@@ -187,48 +164,86 @@ HWND TForm1::MakeControl(const wchar_t* kind, const wchar_t* text, DWORD style, 
 // Controls are made where they will be at 96 DPI; LayOut places them for the
 // window's own.
 void TForm1::CreateControls() {
-  // Created in Tab order: the dialog keys visit controls in this order.
-  const auto make = [this](const wchar_t* kind, const wchar_t* text, DWORD style, int id, const Box& box,
-                           DWORD extended = 0) {
-    return MakeControl(kind, text, style, id, box.left, box.top, box.width, box.height, extended);
-  };
-  Button1 = make(L"BUTTON", L"ESEGUI UN REBUS A CASO (CHIUDERE LA FINESTRA UNA VOLTA FINITO)",
-                 BS_PUSHBUTTON | BS_MULTILINE | WS_TABSTOP, kButton1, kButton1Box);
-  Button2 = make(L"BUTTON", L"", BS_PUSHBUTTON | WS_TABSTOP, kButton2, kButton2Box);
-  Button3 = make(L"BUTTON", L"ESCI", BS_PUSHBUTTON | WS_TABSTOP, kButton3, kButton3Box);
-  HWND* spinEdits[4] = {&SpinEdit1, &SpinEdit2, &SpinEdit3, &SpinEdit4};
-  for (int i = 0; i < 4; ++i) {
-    Box box = kSpinEditBox;
-    box.left += kSpinEditStep * i;
-    const std::wstring value = std::to_wstring(shownValues_[i]);
-    HWND edit = make(L"EDIT", value.c_str(), ES_CENTER | ES_NUMBER | WS_TABSTOP, kSpinEdit1 + i, box,
-                     WS_EX_CLIENTEDGE);
-    HWND arrows = MakeControl(UPDOWN_CLASSW, L"",
-                              UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
-                              kArrows1 + i, box.left + box.width - kArrowsWidth, box.top, kArrowsWidth,
-                              box.height);
-    SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
-    SendMessageW(arrows, UDM_SETRANGE32, 0, 9);
-    SendMessageW(arrows, UDM_SETPOS32, 0, shownValues_[i]);
-    SetWindowSubclass(edit, &TForm1::SelectorProc, 0, reinterpret_cast<DWORD_PTR>(this));
-    *spinEdits[i] = selectors_[i] = edit;
-    arrows_[i] = arrows;
+  // Made in Tab order, then the controls Tab passes by, then those beneath:
+  // the dialog keys visit controls in this order, and the label lies beneath
+  // the others. The bevels are no controls: the window draws them.
+  std::vector<const design::Control*> order = design::TabOrder();
+  for (bool beneath : {false, true})
+    for (const design::Control& control : design::kControls)
+      if (control.tab < 0 && control.beneath == beneath && control.kind != design::Kind::Bevel)
+        order.push_back(&control);
+  // No selector's change is reported while the window is being built.
+  settingSelector_ = true;
+  std::vector<HWND> stacking;
+  for (const design::Control* control : order) {
+    const design::Box& box = control->box;
+    const int id = kFirstControl + static_cast<int>(control - design::kControls.data());
+    const std::wstring caption = Wide(control->caption);
+    const auto make = [&](const wchar_t* kind, DWORD style, DWORD extended = 0) {
+      return MakeControl(kind, caption.c_str(), style, id, box.left, box.top, box.width, box.height, extended);
+    };
+    HWND made = nullptr;
+    switch (control->kind) {
+      case design::Kind::Button:
+        // The long caption of the random run may wrap: Wine draws a wrapping
+        // button's single line a pixel lower, so the others do not.
+        made = make(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP |
+                                   (std::string_view(control->name) == "Button1" ? BS_MULTILINE : 0));
+        break;
+      case design::Kind::Label:
+      case design::Kind::StaticText:
+        made = make(L"STATIC", SS_LEFT | SS_NOPREFIX);
+        break;
+      case design::Kind::Panel:
+        made = make(L"STATIC", SS_CENTER | SS_CENTERIMAGE | SS_SUNKEN);
+        break;
+      case design::Kind::Selector: {
+        const int index = static_cast<int>(selectors_.size());
+        made = make(L"EDIT", ES_CENTER | ES_NUMBER | WS_TABSTOP, WS_EX_CLIENTEDGE);
+        HWND arrows = MakeControl(UPDOWN_CLASSW, L"",
+                                  UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
+                                  kFirstArrows + index, box.left + box.width - kArrowsWidth, box.top,
+                                  kArrowsWidth, box.height);
+        SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(made), 0);
+        SendMessageW(arrows, UDM_SETRANGE32, 0, 9);
+        SendMessageW(arrows, UDM_SETPOS32, 0, design::StartingValue(*control));
+        SetWindowSubclass(made, &TForm1::SelectorProc, 0, reinterpret_cast<DWORD_PTR>(this));
+        selectors_.push_back(made);
+        arrows_.push_back(arrows);
+        stacking.push_back(made);
+        made = arrows;  // stacked right after its edit
+        break;
+      }
+      case design::Kind::Bevel:
+        break;
+    }
+    stacking.push_back(made);
+    controls_.push_back({control, control->kind == design::Kind::Selector ? selectors_.back() : made});
   }
-  Button4 = make(L"BUTTON", L"ESEGUI IL REBUS N.", BS_PUSHBUTTON | WS_TABSTOP, kButton4, kButton4Box);
-  Panel1 = make(L"STATIC", L"0001 REBUS PRESENTI", SS_CENTER | SS_CENTERIMAGE | SS_SUNKEN, kPanel1, kPanel1Box);
-  StaticText1 = make(L"STATIC", L"PER CHIUDERE LA FINESTRA DI GIOCO DEI REBUS USARE LA COMBINAZIONE ALT-F4 OPPURE",
-                     SS_LEFT | SS_NOPREFIX, kStaticText1, kStaticText1Box);
-  StaticText2 = make(L"STATIC", L"PORTARE IL CURSORE DEL MOUSE IN ALTO E CLICCARE SULLA X", SS_LEFT | SS_NOPREFIX,
-                     kStaticText2, kStaticText2Box);
-  // The label lies beneath the other controls, on the window's own surface.
-  Label1 = make(L"STATIC", L"ULTIMO REBUS ESEGUITO N.", SS_LEFT | SS_NOPREFIX, kLabel1, kLabel1Box);
-  HWND order[] = {Button1, Button2, Button3, SpinEdit1, arrows_[0], SpinEdit2, arrows_[1], SpinEdit3,
-                  arrows_[2], SpinEdit4, arrows_[3], Button4, Panel1, StaticText1, StaticText2, Label1};
+  settingSelector_ = false;
   HWND after = HWND_TOP;
-  for (HWND control : order) {
+  for (HWND control : stacking) {
     SetWindowPos(control, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     after = control;
   }
+  const auto named = [this](const char* name) {
+    for (const auto& [control, handle] : controls_)
+      if (std::string_view(control->name) == name) return handle;
+    return HWND{};
+  };
+  Button1 = named("Button1");
+  Button2 = named("Button2");
+  Label1 = named("Label1");
+  Button3 = named("Button3");
+  SpinEdit1 = named("SpinEdit1");
+  SpinEdit2 = named("SpinEdit2");
+  SpinEdit3 = named("SpinEdit3");
+  SpinEdit4 = named("SpinEdit4");
+  Button4 = named("Button4");
+  Panel1 = named("Panel1");
+  StaticText1 = named("StaticText1");
+  StaticText2 = named("StaticText2");
+  for (int i = 0; i < 4; ++i) launcher_.SelectorShows(i, Selector(i));
   lastFocus_ = Button1;
 }
 
@@ -237,40 +252,34 @@ void TForm1::LayOut() {
   RECT outer{}, client{};
   GetWindowRect(Form1_, &outer);
   GetClientRect(Form1_, &client);
-  SetWindowPos(Form1_, nullptr, 0, 0, outer.right - outer.left - client.right + Scaled(kClientWidth),
-               outer.bottom - outer.top - client.bottom + Scaled(kClientHeight),
+  SetWindowPos(Form1_, nullptr, 0, 0, outer.right - outer.left - client.right + Scaled(design::kWindow.width),
+               outer.bottom - outer.top - client.bottom + Scaled(design::kWindow.height),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   // Position and size are scaled each on its own, so every control keeps its
   // scaled size exactly.
-  const auto place = [this](HWND control, const Box& box) {
-    SetWindowPos(control, nullptr, Scaled(box.left), Scaled(box.top), Scaled(box.width), Scaled(box.height),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-  };
-  place(Button1, kButton1Box);
-  place(Button2, kButton2Box);
-  place(Button3, kButton3Box);
-  place(Button4, kButton4Box);
-  place(Panel1, kPanel1Box);
-  place(StaticText1, kStaticText1Box);
-  place(StaticText2, kStaticText2Box);
-  place(Label1, kLabel1Box);
-  for (int i = 0; i < 4; ++i) {
+  int selector = 0;
+  for (const auto& [control, handle] : controls_) {
+    const design::Box& box = control->box;
+    if (control->kind != design::Kind::Selector) {
+      SetWindowPos(handle, nullptr, Scaled(box.left), Scaled(box.top), Scaled(box.width), Scaled(box.height),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      continue;
+    }
     // The edit and its arrows side by side fill the selector's width exactly
     // (buddied, the arrows would lap over the edit's border).
-    Box box = kSpinEditBox;
-    box.left += kSpinEditStep * i;
     const int arrows = Scaled(kArrowsWidth);
-    SetWindowPos(selectors_[i], nullptr, Scaled(box.left), Scaled(box.top), Scaled(box.width) - arrows,
+    SetWindowPos(handle, nullptr, Scaled(box.left), Scaled(box.top), Scaled(box.width) - arrows,
                  Scaled(box.height), SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowPos(arrows_[i], nullptr, Scaled(box.left) + Scaled(box.width) - arrows, Scaled(box.top), arrows,
-                 Scaled(box.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(arrows_[selector++], nullptr, Scaled(box.left) + Scaled(box.width) - arrows, Scaled(box.top),
+                 arrows, Scaled(box.height), SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  const auto frame = [this](const Box& box) {
+  const auto frame = [this](const char* name) {
+    const design::Box& box = design::Named(name).box;
     const int left = Scaled(box.left), top = Scaled(box.top);
     return RECT{left, top, left + Scaled(box.width), top + Scaled(box.height)};
   };
-  Bevel1 = frame(kBevel1Box);
-  Bevel2 = frame(kBevel2Box);
+  Bevel1 = frame("Bevel1");
+  Bevel2 = frame("Bevel2");
   ChooseFonts();
   InvalidateRect(Form1_, nullptr, TRUE);
 }
@@ -281,31 +290,43 @@ void TForm1::ChooseFonts() {
   std::vector<HFONT> earlier;
   earlier.swap(fonts_);
   HDC dc = GetDC(Form1_);
-  const auto use = [&](std::initializer_list<HWND> controls, FontRequest request, const std::vector<Fit>& fits) {
-    request.pixels = Scaled(request.pixels);
-    HFONT font = FittingFont(dc, request, fits);
+  const auto use = [&](const std::vector<HWND>& controls, const design::Font& wanted,
+                       const std::vector<Fit>& fits) {
+    // The window font takes the default character set, the named faces ANSI.
+    const bool windowFont = design::SameFont(wanted, design::kWindowFont);
+    HFONT font = FittingFont(
+        dc, {Wide(wanted.face), Scaled(wanted.pixels), wanted.bold, windowFont ? BYTE(DEFAULT_CHARSET) : BYTE(ANSI_CHARSET)},
+        fits);
     fonts_.push_back(font);
     for (HWND control : controls) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   };
-  // What a caption may take of a control's scaled width.
-  const auto room = [this](const Box& box, int margin = 0) { return Scaled(box.width) - Scaled(margin); };
-  const FontRequest windowFont{L"MS Sans Serif", 11, false, DEFAULT_CHARSET};
-  use({Button1}, {L"Arial Narrow", 15, true, ANSI_CHARSET}, {{TextOf(Button1), room(kButton1Box, kButtonMargin)}});
-  use({Button2}, {L"Arial", 16, false, ANSI_CHARSET},
-      {{L"9999", room(kButton2Box, kButtonMargin)}, {L"-1", room(kButton2Box, kButtonMargin)}});
-  use({Label1}, {L"Arial Narrow", 16, true, ANSI_CHARSET}, {{TextOf(Label1), room(kLabel1Box)}});
-  use({Panel1}, {L"Arial Narrow", 16, false, ANSI_CHARSET},
-      {{L"9999 REBUS PRESENTI", room(kPanel1Box, kPanelMargin)}});
-  // The digit must show whole in what the arrows leave of the selector.
-  std::vector<Fit> digits;
-  const int digitWidth = ClientWidth(SpinEdit1) - 2 * Scaled(kDigitMargin);
-  for (wchar_t digit = L'0'; digit <= L'9'; ++digit) digits.push_back({std::wstring(1, digit), digitWidth});
-  use({SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4}, {L"Arial Narrow", 16, false, ANSI_CHARSET}, digits);
-  use({Button4}, {L"Arial", 13, false, ANSI_CHARSET}, {{TextOf(Button4), room(kButton4Box, kButtonMargin)}});
-  use({Button3, StaticText1, StaticText2}, windowFont,
-      {{TextOf(Button3), room(kButton3Box, kButtonMargin)},
-       {TextOf(StaticText1), room(kStaticText1Box)},
-       {TextOf(StaticText2), room(kStaticText2Box)}});
+  // The controls in the window font share it, so it must fit all of them.
+  std::vector<HWND> inWindowFont;
+  std::vector<Fit> windowFits;
+  for (const auto& [control, handle] : controls_) {
+    std::vector<Fit> fits;
+    if (control->kind == design::Kind::Selector) {
+      // The digit must show whole in what the arrows leave of the selector.
+      const int digitWidth = ClientWidth(handle) - 2 * Scaled(kDigitMargin);
+      for (wchar_t digit = L'0'; digit <= L'9'; ++digit) fits.push_back({std::wstring(1, digit), digitWidth});
+    } else {
+      // What a caption may take of a control's scaled width.
+      const int margin = control->kind == design::Kind::Button  ? kButtonMargin
+                         : control->kind == design::Kind::Panel ? kPanelMargin
+                                                                 : 0;
+      const int room = Scaled(control->box.width) - Scaled(margin);
+      if (*control->caption) fits.push_back({Wide(control->caption), room});
+      for (const char* widest : control->widest)
+        if (widest) fits.push_back({Wide(widest), room});
+    }
+    if (design::SameFont(control->font, design::kWindowFont)) {
+      inWindowFont.push_back(handle);
+      windowFits.insert(windowFits.end(), fits.begin(), fits.end());
+    } else {
+      use({handle}, control->font, fits);
+    }
+  }
+  use(inWindowFont, design::kWindowFont, windowFits);
   ReleaseDC(Form1_, dc);
   // A new font resets an edit's margins.
   const int margin = Scaled(kDigitMargin);
@@ -352,20 +373,18 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM w, LPARAM l) {
       }
       break;
     case WM_COMMAND: {
-      const int id = LOWORD(w), code = HIWORD(w);
+      HWND control = reinterpret_cast<HWND>(l);
+      const int code = HIWORD(w);
+      if (!control) return 0;  // a dialog key with no button of its own
       if (code == BN_CLICKED) {
-        switch (id) {
-          case kButton1: Button1Click(); return 0;
-          case kButton2: Button2Click(); return 0;
-          case kButton3: Button3Click(); return 0;
-          case kButton4: Button4Click(); return 0;
-          default: break;
-        }
+        if (control == Button1) Button1Click();
+        if (control == Button2) Button2Click();
+        if (control == Button3) Button3Click();
+        if (control == Button4) Button4Click();
       }
-      if (code == EN_CHANGE && id >= kSpinEdit1 && id < kSpinEdit1 + 4) {
-        SelectorEdited(id - kSpinEdit1);
-        return 0;
-      }
+      if (code == EN_CHANGE)
+        for (int i = 0; i < 4; ++i)
+          if (control == selectors_[i]) SelectorEdited(i);
       return 0;
     }
     case WM_CTLCOLORSTATIC:
@@ -437,12 +456,9 @@ LRESULT CALLBACK TForm1::SelectorProc(HWND edit, UINT message, WPARAM w, LPARAM 
 }
 
 void TForm1::SelectorEdited(int index) {
-  if (settingSelector_) return;  // the program's own setting runs the rule itself
-  const int value = Selector(index);
-  if (value == shownValues_[index]) return;  // no change of value: nothing runs
+  if (settingSelector_) return;  // the program's own setting reports itself
   // The arrows read the digit from the text when pressed: an emptied selector
   // stays empty, as typed.
-  shownValues_[index] = value;
   SelectorChanged(index);
 }
 
@@ -452,9 +468,9 @@ void TForm1::SelectorChanged(int index) {
   (this->*handlers[index])();
 }
 
-void TForm1::Run(void (corvella::Launcher::*operation)()) {
+void TForm1::Run(const std::function<void()>& operation) {
   try {
-    (launcher_.*operation)();
+    operation();
   } catch (const std::exception& error) {
     ReportError(error.what());
   } catch (...) {
@@ -468,15 +484,16 @@ void TForm1::ReportError(const std::string& message) {
   MessageBoxW(Form1_, text.c_str(), caption.c_str(), MB_ICONSTOP | MB_OK);
 }
 
-void TForm1::Button1Click() { Run(&corvella::Launcher::RandomRun); }
-void TForm1::Button2Click() { Run(&corvella::Launcher::Recount); }
+void TForm1::Button1Click() { Run([this] { launcher_.RandomRun(); }); }
+void TForm1::Button2Click() { Run([this] { launcher_.Recount(); }); }
 void TForm1::Button3Click() { DestroyWindow(Form1_); }
-void TForm1::Button4Click() { Run(&corvella::Launcher::RunByNumber); }
-void TForm1::FormShow() { Run(&corvella::Launcher::Recount); }
-void TForm1::SpinEdit1Change() { Run(&corvella::Launcher::DigitRule); }
-void TForm1::SpinEdit2Change() { Run(&corvella::Launcher::DigitRule); }
-void TForm1::SpinEdit3Change() { Run(&corvella::Launcher::DigitRule); }
-void TForm1::SpinEdit4Change() { Run(&corvella::Launcher::DigitRule); }
+void TForm1::Button4Click() { Run([this] { launcher_.RunByNumber(); }); }
+void TForm1::FormShow() { Run([this] { launcher_.Recount(); }); }
+void TForm1::SpinEdit1Change() { SelectorShown(0); }
+void TForm1::SpinEdit2Change() { SelectorShown(1); }
+void TForm1::SpinEdit3Change() { SelectorShown(2); }
+void TForm1::SpinEdit4Change() { SelectorShown(3); }
+void TForm1::SelectorShown(int index) { Run([this, index] { launcher_.SelectorShows(index, Selector(index)); }); }
 
 std::string TForm1::LastRunText() const { return Utf8(TextOf(Button2)); }
 void TForm1::SetLastRunText(const std::string& text) { SetWindowTextW(Button2, Wide(text).c_str()); }
@@ -493,14 +510,14 @@ int TForm1::Selector(int index) const {
 
 void TForm1::SetSelector(int index, int value) {
   const std::wstring text = std::to_wstring(value);
-  if (TextOf(selectors_[index]) == text) return;  // already shown: no change
-  const bool changes = Selector(index) != value;  // an emptied selector already reads 0
+  if (TextOf(selectors_[index]) == text) return;  // already shown: the control is not touched
+  // Text and arrows both set before the value is reported: the digit rule
+  // this may run can set the same selector again.
   settingSelector_ = true;
   SetWindowTextW(selectors_[index], text.c_str());
   SendMessageW(arrows_[index], UDM_SETPOS32, 0, value);
   settingSelector_ = false;
-  shownValues_[index] = value;
-  if (changes) SelectorChanged(index);
+  SelectorChanged(index);
 }
 
 corvella::platform::NativeWindow TForm1::Owner() const {

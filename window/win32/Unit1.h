@@ -8,17 +8,17 @@
 #endif
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "design.h"
 #include "launcher.h"
-
-// The window caption: "Corvella 1.0", then author and web address when set.
-std::wstring WindowCaption(const std::wstring& author, const std::wstring& webAddress);
 
 // A typeface request: name, character height in pixels, weight, character set.
 struct FontRequest {
-  const wchar_t* face;
+  std::wstring face;
   int pixels;
   bool bold;
   BYTE charset;
@@ -96,25 +96,29 @@ class TForm1 : public corvella::Displays {
   // window's DPI, then chooses the fonts for it.
   void LayOut();
   void ChooseFonts();
-  // A length of the layout, given at 96 DPI, at the window's DPI.
+  // A length of the design, given at 96 DPI, at the window's DPI.
   int Scaled(int pixels) const;
   HWND MakeControl(const wchar_t* kind, const wchar_t* text, DWORD style, int id, int left, int top,
                    int width, int height, DWORD extended = 0);
-  // A selector's text changed: the digit rule runs if its value did.
+  // A selector's text changed by the user: its change handler runs.
   void SelectorEdited(int index);
   // Runs the change handler of the selector, SpinEdit1Change to SpinEdit4Change.
   void SelectorChanged(int index);
+  // What every change handler does: tells the launcher the value the
+  // selector shows, which runs the digit rule if the value changed.
+  void SelectorShown(int index);
   // Runs one operation; an error it raises is shown in the error report and
   // the window goes on.
-  void Run(void (corvella::Launcher::*operation)());
+  void Run(const std::function<void()>& operation);
   void ReportError(const std::string& message);
 
   HINSTANCE instance_;
   HWND Form1_ = nullptr;
-  HWND selectors_[4] = {};
-  HWND arrows_[4] = {};
-  int shownValues_[4] = {0, 0, 0, 1};  // the value each selector last changed to
-  bool settingSelector_ = false;       // a change made by the program, run by it
+  // Each control of the design with its window; a selector's is its edit.
+  std::vector<std::pair<const corvella::design::Control*, HWND>> controls_;
+  std::vector<HWND> selectors_;  // thousands to units
+  std::vector<HWND> arrows_;     // the up-down arrows of each
+  bool settingSelector_ = false;  // a change made by the program, reported by it
   bool shown_ = false;
   int dpi_ = 96;
   HWND lastFocus_ = nullptr;
