@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "bench_marks.h"
 #include "messages.h"
 
 namespace {
@@ -197,6 +198,7 @@ void PlayerWindow::PlaceControls() {
 void PlayerWindow::resizeEvent(QResizeEvent*) { PlaceControls(); }
 
 void PlayerWindow::paintEvent(QPaintEvent*) {
+  BenchMark(loading_ ? "paint-loading" : "paint");
   QPainter painter(this);
   painter.fillRect(rect(), kBackground);
   if (loading_) {
@@ -212,6 +214,7 @@ void PlayerWindow::paintEvent(QPaintEvent*) {
     const QRect picture = PictureRect();
     if (picture.size() != puzzle_.image.size()) painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(picture, puzzle_.image);
+    BenchMark("painted-picture");
     if (solutionShown_) {
       // Plain text, never markup, on a band dark enough for any picture.
       const QRect band = SolutionRect();

@@ -10,12 +10,14 @@
 #include <memory>
 #include <unistd.h>
 
+#include "bench_marks.h"
 #include "loader.h"
 #include "picture_header.h"
 #include "puzzle_file.h"
 #include "state_report.h"
 
 void RunDecodeJob(const ChildEnds& ends) {
+  BenchMark("child-start");
   std::string bytes;
   const bool read = ReadWholeFile(ends.puzzle, &bytes);
   ::close(ends.puzzle);
@@ -41,6 +43,7 @@ void RunDecodeJob(const ChildEnds& ends) {
     QImage warm(8, 8, QImage::Format_ARGB32_Premultiplied);
     QPainter(&warm).drawText(0, 8, QStringLiteral("R"));
   }
+  BenchMark("child-toolkit");
   DenyProgramsAndSockets();
 
   // Test hook: a decoder that crashes or never returns, which only this child may suffer.
@@ -53,12 +56,16 @@ void RunDecodeJob(const ChildEnds& ends) {
 
   PuzzleDecoder decoder(QByteArray::fromStdString(bytes));
   bytes = std::string();
+  BenchMark("child-parsed");
   std::uint32_t screen[2];
   if (!ReadAll(ends.request, reinterpret_cast<char*>(screen), sizeof screen)) ::_exit(0);  // the player gave up
+  BenchMark("child-size");
   const LoadedPuzzle puzzle = decoder.Finish(QSize(int(screen[0] & 0x7FFF), int(screen[1] & 0x7FFF)));
   // The picture goes through shared memory, in one write: a pipe would take
   // it 64 KiB at a time, a wake-up of the window for each.
+  BenchMark("child-finished");
   const QByteArray answer = EncodeAnswer(puzzle);
   if (!WriteAll(ends.answer, answer.constData(), std::size_t(answer.size()))) ::_exit(3);
+  BenchMark("child-written");
   ::_exit(WriteAll(ends.done, "\1", 1) ? 0 : 3);
 }
