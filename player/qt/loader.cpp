@@ -20,6 +20,20 @@ std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std:
 
 QString Ui(const std::string& text) { return QString::fromStdString(text); }
 
+// The decoder the first bytes name: PNG and JPEG by the core's signatures,
+// an uncompressed SVG by the starts its plugin itself recognises; empty for
+// anything else.
+QByteArray LikelyFormat(std::string_view bytes) {
+  switch (morlavin::Sniff(bytes)) {
+    case morlavin::Format::kPng: return QByteArrayLiteral("png");
+    case morlavin::Format::kJpeg: return QByteArrayLiteral("jpeg");
+    default: break;
+  }
+  for (std::string_view start : {"<?xml", "<svg", "<!--", "<!DOCTYPE svg"})
+    if (bytes.starts_with(start)) return QByteArrayLiteral("svg");
+  return {};
+}
+
 }  // namespace
 
 LoadedPuzzle Refused(const std::string& message) { return LoadedPuzzle{QImage(), Ui(message), QString()}; }
@@ -68,10 +82,24 @@ PuzzleDecoder::PuzzleDecoder(const QByteArray& bytes) : bytes_(bytes) {
   }
   buffer_.setBuffer(&bytes_);
   buffer_.open(QIODevice::ReadOnly);
-  reader_.setDevice(&buffer_);
-  reader_.setDecideFormatFromContent(true);
   reader_.setAutoTransform(true);
   reader_.setAllocationLimit(static_cast<int>(morlavin::kMaxDecodedPixels * 4 / (1024 * 1024)));
+  // Told from its content, a file would be offered to every image plugin
+  // before the built-in decoders, loading them all (the SVG module, libjpeg)
+  // even for a PNG. What the first bytes already say goes straight to its
+  // decoder; the rest is told from its content as before.
+  const QByteArray likely = LikelyFormat(View(bytes_));
+  reader_.setDevice(&buffer_);
+  reader_.setFormat(likely);
+  reader_.setAutoDetectImageFormat(likely.isEmpty());
+  reader_.setDecideFormatFromContent(likely.isEmpty());
+  if (!likely.isEmpty() && !reader_.canRead()) {
+    buffer_.seek(0);
+    reader_.setDevice(&buffer_);  // a fresh handler
+    reader_.setFormat(QByteArray());
+    reader_.setAutoDetectImageFormat(true);
+    reader_.setDecideFormatFromContent(true);
+  }
   if (!reader_.canRead()) {
     refused_ = Ui(Text(Message::kNotAPicture));
     return;
