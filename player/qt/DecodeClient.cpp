@@ -54,7 +54,8 @@ void DecodeClient::OnReadable() {
     const std::uint64_t limit = sizeof(morlavin::AnswerHeader) + morlavin::kMaxAnswerText +
                                 std::uint64_t(screen_.width()) * std::uint64_t(screen_.height()) * 4;
     std::optional<LoadedPuzzle> puzzle;
-    UseAnswer(child_, limit, [&](std::string_view answer) { puzzle = ReadPuzzleAnswer(answer, screen_); });
+    const MappedAnswer answer = MapAnswer(child_, limit);
+    if (answer.mapping) puzzle = ReadPuzzleAnswer(answer.bytes, screen_, answer.mapping);
     BenchMark("answer-read");
     if (puzzle) Succeed(std::move(*puzzle));
     else Fail(Message::kMalformedAnswer);

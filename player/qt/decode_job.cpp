@@ -61,11 +61,14 @@ void RunDecodeJob(const ChildEnds& ends) {
   if (!ReadAll(ends.request, reinterpret_cast<char*>(screen), sizeof screen)) ::_exit(0);  // the player gave up
   BenchMark("child-size");
   const LoadedPuzzle puzzle = decoder.Finish(QSize(int(screen[0] & 0x7FFF), int(screen[1] & 0x7FFF)));
-  // The picture goes through shared memory, in one write: a pipe would take
-  // it 64 KiB at a time, a wake-up of the window for each.
   BenchMark("child-finished");
-  const QByteArray answer = EncodeAnswer(puzzle);
-  if (!WriteAll(ends.answer, answer.constData(), std::size_t(answer.size()))) ::_exit(3);
+  // The picture goes through shared memory, in one pass from the image's own
+  // lines to where the window draws them from: a pipe would take it 64 KiB
+  // at a time, a wake-up of the window for each, and a copy on each side.
+  const QByteArray lead = AnswerLead(puzzle);
+  if (!WriteAnswerFile(ends.answer, std::string_view(lead.constData(), std::size_t(lead.size())),
+                       AnswerPixels(puzzle)))
+    ::_exit(3);
   BenchMark("child-written");
   ::_exit(WriteAll(ends.done, "\1", 1) ? 0 : 3);
 }
