@@ -37,9 +37,12 @@ void RunDecodeJob(const ChildEnds& ends) {
   const bool raster = morlavin::Sniff(bytes) != morlavin::Format::kUnknown;
   std::unique_ptr<QCoreApplication> application(raster ? new QCoreApplication(argc, argv)
                                                        : new QGuiApplication(argc, argv));
-  if (!raster) {
-    // Setting up fonts costs more than drawing a puzzle: done now, it runs
-    // while the player's window starts.
+  // Setting up fonts costs more than drawing a puzzle: for a vector that
+  // names text it is done now, while the player's window starts. The bundled
+  // puzzles hold none (their letters are outlines), and leaving it out frees
+  // the cores for the window's own start; text a vector holds all the same
+  // (through an entity, say) still finds its fonts, only later.
+  if (!raster && bytes.find("text") != std::string::npos) {
     QImage warm(8, 8, QImage::Format_ARGB32_Premultiplied);
     QPainter(&warm).drawText(0, 8, QStringLiteral("R"));
   }
