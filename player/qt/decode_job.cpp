@@ -5,9 +5,13 @@
 #include <QImage>
 #include <QPainter>
 
+#include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <malloc.h>
 #include <memory>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "bench_marks.h"
@@ -15,6 +19,29 @@
 #include "picture_header.h"
 #include "puzzle_file.h"
 #include "state_report.h"
+
+namespace {
+
+// The first touch of each fresh page traps, and where that is dear (a virtual
+// machine: 15 to 25 us a page measured, some 50 ms of faults for decoding and
+// fitting one 1600 x 1200 picture) it costs more than decoding. A raster's
+// few big blocks (the decoded picture, its fitted copy) therefore come from a
+// stretch of heap given huge pages: one fault per 2 MiB instead of per 4 KiB.
+// Not for vectors: one may hold hundreds of embedded pictures, and blocks
+// kept in the heap instead of returned would double its peak memory.
+void HeapInHugePages() {
+  constexpr std::size_t kStretch = std::size_t(30) << 20, kHuge = std::size_t(2) << 20;
+  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);  // big blocks from the heap, not mappings of their own
+  ::mallopt(M_TRIM_THRESHOLD, INT_MAX);   // and the heap kept when they are freed
+  char* stretch = static_cast<char*>(std::malloc(kStretch));
+  if (!stretch) return;
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(stretch);
+  const std::uintptr_t first = (start + kHuge - 1) & ~(kHuge - 1), last = (start + kStretch) & ~(kHuge - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  std::free(stretch);
+}
+
+}  // namespace
 
 void RunDecodeJob(const ChildEnds& ends) {
   BenchMark("child-start");
@@ -35,6 +62,7 @@ void RunDecodeJob(const ChildEnds& ends) {
   static char name[] = "morlavin-decode";
   static char* argv[] = {name, nullptr};
   const bool raster = morlavin::Sniff(bytes) != morlavin::Format::kUnknown;
+  if (raster) HeapInHugePages();
   std::unique_ptr<QCoreApplication> application(raster ? new QCoreApplication(argc, argv)
                                                        : new QGuiApplication(argc, argv));
   // Setting up fonts costs more than drawing a puzzle: for a vector that

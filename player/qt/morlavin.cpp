@@ -4,11 +4,7 @@
 #include <QApplication>
 #include <QScreen>
 
-#include <climits>
-#include <cstdint>
 #include <cstdlib>
-#include <malloc.h>
-#include <sys/mman.h>
 
 #include "DecodeClient.h"
 #include "bench_marks.h"
@@ -18,33 +14,9 @@
 #include "puzzle_file.h"
 #include "state_report.h"
 
-namespace {
-
-// The first touch of each fresh page traps, and where that is dear (a virtual
-// machine: 15 to 25 us a page measured, some 50 ms of faults for decoding and
-// fitting one 1600 x 1200 picture) it costs more than decoding. Both
-// processes' big blocks (the decoded picture, its fitted copy, the toolkit's
-// own start) therefore come from a stretch of heap given huge pages: one
-// fault per 2 MiB instead of per 4 KiB. Made before the fork, the child has
-// it too.
-void HeapInHugePages() {
-  constexpr std::size_t kStretch = std::size_t(30) << 20, kHuge = std::size_t(2) << 20;
-  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);  // big blocks from the heap, not mappings of their own
-  ::mallopt(M_TRIM_THRESHOLD, INT_MAX);   // and the heap kept when they are freed
-  char* stretch = static_cast<char*>(std::malloc(kStretch));
-  if (!stretch) return;
-  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(stretch);
-  const std::uintptr_t first = (start + kHuge - 1) & ~(kHuge - 1), last = (start + kStretch) & ~(kHuge - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-  std::free(stretch);
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
   (void)argc;
   BenchMark("main");
-  HeapInHugePages();
   const std::string working = corvella::WorkingFile(corvella::BaseDirectory()).string();
   PuzzleFile file = OpenPuzzle(working);
   DecodeChild child;
