@@ -142,6 +142,8 @@ if [ -x "$timer" ] && [ -x "$build/bench/make_files" ] && command -v Xvfb >/dev/
     "baseline player" baseline-svg
   row "peak RSS of the player's window process, bundled SVG puzzle" 6 player-svg KiB "bare Qt window" bare
   row "peak PSS of the launcher" 5 launcher KiB "bare Qt window" bare
+  # What the launcher holds beyond a bare window is mostly its text's fonts.
+  row "peak PSS of the launcher" 5 launcher KiB "bare Qt window with a line of text" text
   [ -n "${KEEP_RESULTS:-}" ] && cp "$results" "$KEEP_RESULTS"
 else
   echo "(window timings skipped: build with libx11-dev and libxtst-dev, and install xvfb)" >&2
