@@ -44,9 +44,19 @@ if [ -x "$timer" ] && [ -x "$build/bench/make_files" ] && command -v Xvfb >/dev/
   mkdir "$files"
   cp "$work/bundle/corvella/morlavin_0001.lim" "$files/puzzle.svg"
   "$build/bench/make_files" "$files/puzzle.svg" "$files" 2>/dev/null
-  cream=FBF6E9  # the colour at the centre of all three pictures
-  for kind in svg png jpg; do
-    case $kind in svg) file=puzzle.svg ;; png) file=puzzle.png ;; jpg) file=photo.jpg ;; esac
+  # The same bundled puzzle as the Windows build ships it: the composer's
+  # 1920 x 1200 PNG, its solution in the file.
+  root=$(cd "$here/.." && pwd)
+  "$build/puzzles/composer/corvella_composer" --png --only 0001 "$root/puzzles/collection.tsv" \
+    "$root/puzzles/pictograms" "$work/composed" >/dev/null 2>&1
+  cp "$work/composed/morlavin_0001.lim" "$files/composed.png"
+  cream=FBF6E9  # the colour at the centre of all four pictures
+  kinds="svg png jpg composed"
+  file_of() {
+    case $1 in svg) echo puzzle.svg ;; png) echo puzzle.png ;; jpg) echo photo.jpg ;; composed) echo composed.png ;; esac
+  }
+  for kind in $kinds; do
+    file=$(file_of $kind)
     mkdir "$work/player-$kind"
     cp "$work/bundle/morlavin.exe" "$work/player-$kind/"
     cp "$files/$file" "$work/player-$kind/dalvisk.lim"
@@ -64,8 +74,8 @@ if [ -x "$timer" ] && [ -x "$build/bench/make_files" ] && command -v Xvfb >/dev/
     echo "text $build/bench/bare_text_window"
     echo "launcher $work/bundle/corvella.exe"
     echo "click --click 260 36 $work/bundle/corvella.exe"
-    for kind in svg png jpg; do
-      case $kind in svg) file=puzzle.svg ;; png) file=puzzle.png ;; jpg) file=photo.jpg ;; esac
+    for kind in $kinds; do
+      file=$(file_of $kind)
       echo "player-$kind --colour $cream $work/player-$kind/morlavin.exe"
       [ -n "${BASELINE_PLAYER:-}" ] && echo "baseline-$kind --colour $cream $work/baseline-$kind/morlavin.exe"
       command -v feh >/dev/null && echo "feh-$kind --colour $cream feh --scale-down $files/$file"
@@ -112,11 +122,12 @@ if [ -x "$timer" ] && [ -x "$build/bench/make_files" ] && command -v Xvfb >/dev/
   row "launcher start to its window mapped" 3 launcher ms "bare Qt window" bare
   row "launcher start to its window mapped" 3 launcher ms "bare Qt window with a line of text" text
   row "random-run press to the player window mapped" 3 click ms "player started directly (SVG)" player-svg
-  declare -A names=([svg]="bundled SVG puzzle" [png]="same puzzle, 1600 x 1200 PNG" [jpg]="6000 x 4000 JPEG")
-  for kind in svg png jpg; do
+  declare -A names=([svg]="bundled SVG puzzle" [png]="same puzzle, 1600 x 1200 PNG" [jpg]="6000 x 4000 JPEG"
+                    [composed]="bundled puzzle as the Windows build's 1920 x 1200 PNG")
+  for kind in $kinds; do
     row "player start to its window mapped, ${names[$kind]}" 3 "player-$kind" ms "bare Qt window" bare
   done
-  for kind in svg png jpg; do
+  for kind in $kinds; do
     peers=()
     have "feh-$kind" && peers+=("feh-$kind")
     have "gpicview-$kind" && peers+=("gpicview-$kind")
@@ -131,6 +142,8 @@ if [ -x "$timer" ] && [ -x "$build/bench/make_files" ] && command -v Xvfb >/dev/
     "baseline player" baseline-svg
   row "peak RSS of the player's window process, bundled SVG puzzle" 6 player-svg KiB "bare Qt window" bare
   row "peak PSS of the launcher" 5 launcher KiB "bare Qt window" bare
+  # What the launcher holds beyond a bare window is mostly its text's fonts.
+  row "peak PSS of the launcher" 5 launcher KiB "bare Qt window with a line of text" text
   [ -n "${KEEP_RESULTS:-}" ] && cp "$results" "$KEEP_RESULTS"
 else
   echo "(window timings skipped: build with libx11-dev and libxtst-dev, and install xvfb)" >&2

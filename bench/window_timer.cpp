@@ -31,6 +31,14 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// With CORVELLA_BENCH_MARKS set, the timer's own moments join the player's
+// marks on the same clock: the exec, the map and the pixels seen.
+void Mark(const char* name, Clock::time_point at) {
+  if (!std::getenv("CORVELLA_BENCH_MARKS")) return;
+  std::fprintf(stderr, "mark timer %s %.2f\n", name,
+               std::chrono::duration<double, std::milli>(at.time_since_epoch()).count());
+}
+
 double Ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
 
 long StatusKiB(long pid, const char* field) {
@@ -147,6 +155,7 @@ int main(int argc, char** argv) {
   XSync(display, False);
 
   auto start = Clock::now();
+  Mark("exec", start);
   const pid_t child = fork();
   if (child == 0) {
     execvp(argv[at], argv + at);
@@ -156,6 +165,7 @@ int main(int argc, char** argv) {
   memory.root = child;
   Window window = NextMapped(display, 20000, memory);
   double mapped = Ms(start), shown = -1;
+  Mark("mapped", Clock::now());
   if (window && clickX >= 0) {
     Memory settle;
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
@@ -173,8 +183,10 @@ int main(int argc, char** argv) {
     memory = Memory();
     memory.root = window ? WindowPid(display, window) : 0;
   }
-  if (window && colour >= 0 && ShowsColour(display, window, static_cast<unsigned long>(colour), 20000, memory))
+  if (window && colour >= 0 && ShowsColour(display, window, static_cast<unsigned long>(colour), 20000, memory)) {
     shown = Ms(start);
+    Mark("pixels", Clock::now());
+  }
   // A little longer, for what the program does once its picture is up.
   for (const auto settled = Clock::now(); Ms(settled) < 300;) {
     memory.Sample();

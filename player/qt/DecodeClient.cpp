@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "answer.h"
+#include "bench_marks.h"
 #include "bounds.h"
 
 using morlavin::Message;
@@ -32,6 +33,7 @@ void DecodeClient::Start() {
   deadline_.start();
   // A child that died already is found by the end of its pipe.
   SendScreenSize(child_, screen_.width(), screen_.height());
+  BenchMark("size-sent");
 }
 
 void DecodeClient::Stop() {
@@ -48,10 +50,13 @@ void DecodeClient::OnReadable() {
   if (n < 0) return;  // EAGAIN: not yet
   if (n == 1 && done == 1) {
     // Whole, as the child says; the header must still add up.
+    BenchMark("answer-ready");
     const std::uint64_t limit = sizeof(morlavin::AnswerHeader) + morlavin::kMaxAnswerText +
                                 std::uint64_t(screen_.width()) * std::uint64_t(screen_.height()) * 4;
     std::optional<LoadedPuzzle> puzzle;
-    UseAnswer(child_, limit, [&](std::string_view answer) { puzzle = ReadPuzzleAnswer(answer, screen_); });
+    const MappedAnswer answer = MapAnswer(child_, limit);
+    if (answer.mapping) puzzle = ReadPuzzleAnswer(answer.bytes, screen_, answer.mapping);
+    BenchMark("answer-read");
     if (puzzle) Succeed(std::move(*puzzle));
     else Fail(Message::kMalformedAnswer);
     return;

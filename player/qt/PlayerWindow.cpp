@@ -2,7 +2,9 @@
 #include "PlayerWindow.h"
 
 #include <QAccessible>
+#include <QBackingStore>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,7 +15,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "bench_marks.h"
 #include "messages.h"
+
+#if defined(CORVELLA_X11_BACKGROUND) && QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#define CORVELLA_X11 1
+#endif
 
 namespace {
 
@@ -34,6 +42,20 @@ QPushButton* Button(const char* caption, QWidget* parent) {
   return button;
 }
 
+// On X11 the display server itself fills the window with the dark ground
+// when it maps it, so the window looks dark at once without a frame of ours
+// crossing to it. Elsewhere nothing is shown until the first frame.
+void DarkUntilPainted(QWidget* window) {
+#if defined(CORVELLA_X11)
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11 || !x11->connection()) return;
+  const std::uint32_t pixel = kBackground.rgb() & 0xFFFFFF;  // a 24-bit TrueColor visual
+  xcb_change_window_attributes(x11->connection(), xcb_window_t(window->winId()), XCB_CW_BACK_PIXEL, &pixel);
+#else
+  (void)window;
+#endif
+}
+
 }  // namespace
 
 PlayerWindow::PlayerWindow(QWidget* parent) : QWidget(parent), report_(StateFile()) {
@@ -42,11 +64,18 @@ PlayerWindow::PlayerWindow(QWidget* parent) : QWidget(parent), report_(StateFile
   auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
   connect(close, &QShortcut::activated, this, &QWidget::close);
   setFocusPolicy(Qt::StrongFocus);
-  // A quick picture comes with no flash of text before it, and the window
-  // sets up no fonts before the picture is up.
+  // Every pixel is painted here: the toolkit clears nothing first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  // A quick picture is the window's first frame: no dark frame of ours before
+  // it (a whole window's pixels to the display server, and then again), no
+  // flash of text, and no fonts set up before the picture is up. Only if it
+  // takes longer does the loading text come.
+  setUpdatesEnabled(false);
   QTimer::singleShot(300, this, [this] {
     loadingText_ = true;
-    if (loading_) update();
+    if (!loading_) return;
+    setUpdatesEnabled(true);
+    update();
   });
   report_.Loading();
 }
@@ -68,6 +97,7 @@ void PlayerWindow::ShowPuzzle(const LoadedPuzzle& puzzle) {
   result_ = nullptr;
   controlsDue_ = !puzzle_.image.isNull() && !puzzle_.solution.isEmpty();
   if (controlsDue_ && !isVisible()) AddControls();
+  setUpdatesEnabled(true);
   if (puzzle_.image.isNull())
     report_.Message(puzzle_.message.toStdString());
   else
@@ -196,7 +226,28 @@ void PlayerWindow::PlaceControls() {
 
 void PlayerWindow::resizeEvent(QResizeEvent*) { PlaceControls(); }
 
+void PlayerWindow::showEvent(QShowEvent*) {
+  // Before the window is mapped: the server's fill is its first look.
+  if (!backgroundSet_) DarkUntilPainted(this);
+  backgroundSet_ = true;
+  // Once it is mapped, and while the picture is still on its way, the
+  // memory the window's frames are drawn in is made and touched once, so
+  // that drawing the picture does not wait on a first touch of each page.
+  QTimer::singleShot(0, this, [this] {
+    if (!loading_ || !isVisible()) return;
+    QBackingStore* store = backingStore();
+    if (!store) return;
+    const QRegion all(QRect(QPoint(0, 0), size()));
+    store->resize(size());
+    store->beginPaint(all);
+    if (QPaintDevice* device = store->paintDevice()) QPainter(device).fillRect(all.boundingRect(), kBackground);
+    store->endPaint();
+    BenchMark("store-ready");
+  });
+}
+
 void PlayerWindow::paintEvent(QPaintEvent*) {
+  BenchMark(loading_ ? "paint-loading" : "paint");
   QPainter painter(this);
   painter.fillRect(rect(), kBackground);
   if (loading_) {
@@ -212,6 +263,7 @@ void PlayerWindow::paintEvent(QPaintEvent*) {
     const QRect picture = PictureRect();
     if (picture.size() != puzzle_.image.size()) painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(picture, puzzle_.image);
+    BenchMark("painted-picture");
     if (solutionShown_) {
       // Plain text, never markup, on a band dark enough for any picture.
       const QRect band = SolutionRect();

@@ -49,6 +49,7 @@ class PlayerWindow : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -65,6 +66,7 @@ class PlayerWindow : public QWidget {
   bool loadingText_ = false;  // shown only when loading lasts
   bool controlsDue_ = false;  // the controls come once the picture is drawn
   bool solutionShown_ = false;
+  bool backgroundSet_ = false;
   QWidget* panel_ = nullptr;  // the controls, bottom right
   QPushButton* solutionButton_ = nullptr;
   QLineEdit* answerField_ = nullptr;

@@ -4,8 +4,9 @@
 // is handed in (decode_job.h), so this knows nothing of pictures.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <sys/types.h>
@@ -44,11 +45,31 @@ void DenyProgramsAndSockets();
 bool ReadAll(int fd, char* data, std::size_t size);
 bool WriteAll(int fd, const char* data, std::size_t size);
 
+// The answer's memory file: a 64-bit offset, then the answer at that offset,
+// placed so that the picture's lines after its header and text start on a
+// 64-byte boundary of the page-aligned mapping, where the window can draw
+// them as they lie.
+inline constexpr std::size_t kAnswerAlignment = 64;
+
+// In the child. Writes the answer into the memory file: `lead` (its header
+// and text), then `pixels`, at the offset that aligns the pixels. Written,
+// not mapped: the kernel fills a memory file's pages far faster than first
+// touches of a mapping would.
+bool WriteAnswerFile(int answer, std::string_view lead, std::string_view pixels);
+
 // In the player. Sends the size to fit the picture to; the child goes on then.
 bool SendScreenSize(const DecodeChild& child, int width, int height);
-// The child's answer, once it said it is done: at most `limit` bytes, mapped
-// read-only for `use`. False when it is longer or cannot be mapped.
-bool UseAnswer(const DecodeChild& child, std::uint64_t limit, const std::function<void(std::string_view)>& use);
+// The child's answer, once it said it is done: sealed first, so that nothing
+// the child does afterwards can change or shorten it, then mapped read-only.
+// `bytes` is the answer (at most `limit` bytes); `mapping` owns the mapping
+// and unmaps it when the last holder lets go. Empty when it is longer, cannot
+// be sealed (the child still holds it writable) or mapped, or its offset is
+// out of place.
+struct MappedAnswer {
+  std::shared_ptr<const void> mapping;
+  std::string_view bytes;
+};
+MappedAnswer MapAnswer(const DecodeChild& child, std::uint64_t limit);
 // Kills the child if it still runs, reaps it and closes its ends.
 void EndDecodeChild(DecodeChild& child);
 // Reaps the child if it has ended, with why when it did not end well (too

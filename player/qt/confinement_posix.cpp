@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
@@ -139,7 +140,7 @@ DecodeChild StartDecodeChild(int puzzleFd, ChildJob job) {
     return child;
   }
   const pid_t parent = ::getpid();
-  const int memory = ::memfd_create("morlavin-answer", MFD_CLOEXEC);
+  const int memory = ::memfd_create("morlavin-answer", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   const pid_t pid = memory < 0 ? -1 : ::fork();
   if (pid == 0) {
     // The child dies with the player, whatever ends the player.
@@ -181,14 +182,33 @@ bool SendScreenSize(const DecodeChild& child, int width, int height) {
   return sent;
 }
 
-bool UseAnswer(const DecodeChild& child, std::uint64_t limit, const std::function<void(std::string_view)>& use) {
+bool WriteAnswerFile(int answer, std::string_view lead, std::string_view pixels) {
+  // The smallest offset past the offset's own 8 bytes that aligns the lines.
+  const std::size_t offset = 8 + (kAnswerAlignment - (8 + lead.size()) % kAnswerAlignment) % kAnswerAlignment;
+  char start[8 + kAnswerAlignment] = {};
+  const std::uint64_t at = offset;
+  std::memcpy(start, &at, sizeof at);
+  return WriteAll(answer, start, offset) && WriteAll(answer, lead.data(), lead.size()) &&
+         WriteAll(answer, pixels.data(), pixels.size());
+}
+
+MappedAnswer MapAnswer(const DecodeChild& child, std::uint64_t limit) {
+  // Sealed before it is read: the child can no longer write, shorten (which
+  // would fault the window on a page past the end) or grow it. Sealing fails
+  // while the child still holds a writable mapping.
+  if (::fcntl(child.answer, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
+    return {};
   struct stat info {};
-  if (::fstat(child.answer, &info) != 0 || info.st_size <= 0 || std::uint64_t(info.st_size) > limit) return false;
-  void* mapped = ::mmap(nullptr, std::size_t(info.st_size), PROT_READ, MAP_PRIVATE, child.answer, 0);
-  if (mapped == MAP_FAILED) return false;
-  use(std::string_view(static_cast<const char*>(mapped), std::size_t(info.st_size)));
-  ::munmap(mapped, std::size_t(info.st_size));
-  return true;
+  const std::uint64_t most = limit + 8 + kAnswerAlignment;
+  if (::fstat(child.answer, &info) != 0 || info.st_size <= 8 || std::uint64_t(info.st_size) > most) return {};
+  const std::size_t size = std::size_t(info.st_size);
+  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, child.answer, 0);
+  if (mapped == MAP_FAILED) return {};
+  std::shared_ptr<const void> mapping(mapped, [size](const void* at) { ::munmap(const_cast<void*>(at), size); });
+  std::uint64_t offset = 0;
+  std::memcpy(&offset, mapped, sizeof offset);
+  if (offset < 8 || offset >= 8 + kAnswerAlignment || offset >= size || size - offset > limit) return {};
+  return {mapping, std::string_view(static_cast<const char*>(mapped) + offset, size - std::size_t(offset))};
 }
 
 void EndDecodeChild(DecodeChild& child) {

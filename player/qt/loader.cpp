@@ -20,6 +20,20 @@ std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std:
 
 QString Ui(const std::string& text) { return QString::fromStdString(text); }
 
+// The decoder the first bytes name: PNG and JPEG by the core's signatures,
+// an uncompressed SVG by the starts its plugin itself recognises; empty for
+// anything else.
+QByteArray LikelyFormat(std::string_view bytes) {
+  switch (morlavin::Sniff(bytes)) {
+    case morlavin::Format::kPng: return QByteArrayLiteral("png");
+    case morlavin::Format::kJpeg: return QByteArrayLiteral("jpeg");
+    default: break;
+  }
+  for (std::string_view start : {"<?xml", "<svg", "<!--", "<!DOCTYPE svg"})
+    if (bytes.starts_with(start)) return QByteArrayLiteral("svg");
+  return {};
+}
+
 }  // namespace
 
 LoadedPuzzle Refused(const std::string& message) { return LoadedPuzzle{QImage(), Ui(message), QString()}; }
@@ -68,10 +82,24 @@ PuzzleDecoder::PuzzleDecoder(const QByteArray& bytes) : bytes_(bytes) {
   }
   buffer_.setBuffer(&bytes_);
   buffer_.open(QIODevice::ReadOnly);
-  reader_.setDevice(&buffer_);
-  reader_.setDecideFormatFromContent(true);
   reader_.setAutoTransform(true);
   reader_.setAllocationLimit(static_cast<int>(morlavin::kMaxDecodedPixels * 4 / (1024 * 1024)));
+  // Told from its content, a file would be offered to every image plugin
+  // before the built-in decoders, loading them all (the SVG module, libjpeg)
+  // even for a PNG. What the first bytes already say goes straight to its
+  // decoder; the rest is told from its content as before.
+  const QByteArray likely = LikelyFormat(View(bytes_));
+  reader_.setDevice(&buffer_);
+  reader_.setFormat(likely);
+  reader_.setAutoDetectImageFormat(likely.isEmpty());
+  reader_.setDecideFormatFromContent(likely.isEmpty());
+  if (!likely.isEmpty() && !reader_.canRead()) {
+    buffer_.seek(0);
+    reader_.setDevice(&buffer_);  // a fresh handler
+    reader_.setFormat(QByteArray());
+    reader_.setAutoDetectImageFormat(true);
+    reader_.setDecideFormatFromContent(true);
+  }
   if (!reader_.canRead()) {
     refused_ = Ui(Text(Message::kNotAPicture));
     return;
@@ -133,37 +161,63 @@ LoadedPuzzle PuzzleDecoder::Finish(QSize screen) {
 
 LoadedPuzzle DecodePuzzle(const QByteArray& bytes, QSize screen) { return PuzzleDecoder(bytes).Finish(screen); }
 
-QByteArray EncodeAnswer(const LoadedPuzzle& puzzle) {
+namespace {
+
+QByteArray AnswerText(const LoadedPuzzle& puzzle) {
   const bool picture = !puzzle.image.isNull();
-  const QByteArray text = (picture ? puzzle.solution : puzzle.message).toUtf8().left(morlavin::kMaxAnswerText);
-  QByteArray out;
-  if (picture) {
-    const auto format = puzzle.image.format() == QImage::Format_ARGB32_Premultiplied
-                            ? morlavin::PixelFormat::kPremultiplied
-                            : morlavin::PixelFormat::kOpaque;
-    const auto header = morlavin::PictureHeader(std::uint32_t(puzzle.image.width()),
-                                                std::uint32_t(puzzle.image.height()), format, std::size_t(text.size()));
-    out.reserve(qsizetype(sizeof header) + text.size() + puzzle.image.sizeInBytes());
-    out.append(morlavin::Bytes(header).data(), qsizetype(sizeof header));
-    out.append(text);
-    out.append(reinterpret_cast<const char*>(puzzle.image.constBits()), puzzle.image.sizeInBytes());
-  } else {
-    const auto header = morlavin::MessageHeader(std::size_t(text.size()));
-    out.append(morlavin::Bytes(header).data(), qsizetype(sizeof header));
-    out.append(text);
-  }
-  return out;
+  return (picture ? puzzle.solution : puzzle.message).toUtf8().left(morlavin::kMaxAnswerText);
 }
 
-std::optional<LoadedPuzzle> ReadPuzzleAnswer(std::string_view bytes, QSize screen) {
+morlavin::AnswerHeader Header(const LoadedPuzzle& puzzle, std::size_t text) {
+  if (puzzle.image.isNull()) return morlavin::MessageHeader(text);
+  const auto format = puzzle.image.format() == QImage::Format_ARGB32_Premultiplied
+                          ? morlavin::PixelFormat::kPremultiplied
+                          : morlavin::PixelFormat::kOpaque;
+  return morlavin::PictureHeader(std::uint32_t(puzzle.image.width()), std::uint32_t(puzzle.image.height()), format,
+                                 text);
+}
+
+}  // namespace
+
+QByteArray AnswerLead(const LoadedPuzzle& puzzle) {
+  const QByteArray text = AnswerText(puzzle);
+  const auto header = Header(puzzle, std::size_t(text.size()));
+  return QByteArray(morlavin::Bytes(header).data(), qsizetype(sizeof header)) + text;
+}
+
+std::string_view AnswerPixels(const LoadedPuzzle& puzzle) {
+  if (puzzle.image.isNull()) return {};
+  return {reinterpret_cast<const char*>(puzzle.image.constBits()), std::size_t(puzzle.image.sizeInBytes())};
+}
+
+QByteArray EncodeAnswer(const LoadedPuzzle& puzzle) {
+  const std::string_view pixels = AnswerPixels(puzzle);
+  return AnswerLead(puzzle) + QByteArray(pixels.data(), qsizetype(pixels.size()));
+}
+
+std::optional<LoadedPuzzle> ReadPuzzleAnswer(std::string_view bytes, QSize screen, std::shared_ptr<const void> owner) {
   const auto answer = morlavin::ReadAnswer(bytes, std::uint32_t(qMax(0, screen.width())),
                                            std::uint32_t(qMax(0, screen.height())));
   if (!answer) return std::nullopt;
   if (!answer->picture()) return Refused(answer->text);
   const auto& h = answer->header;
-  QImage image(int(h.width), int(h.height),
-               h.format == std::uint32_t(morlavin::PixelFormat::kPremultiplied) ? QImage::Format_ARGB32_Premultiplied
-                                                                                : QImage::Format_RGB32);
+  const QImage::Format format = h.format == std::uint32_t(morlavin::PixelFormat::kPremultiplied)
+                                    ? QImage::Format_ARGB32_Premultiplied
+                                    : QImage::Format_RGB32;
+  const auto* pixels = reinterpret_cast<const uchar*>(answer->pixels.data());
+  if (owner) {
+    // Drawn where it lies: no copy, and the mapping lives as long as the picture.
+    if (reinterpret_cast<std::uintptr_t>(pixels) % alignof(std::uint32_t) != 0) return std::nullopt;
+    auto* keep = new std::shared_ptr<const void>(std::move(owner));
+    QImage image(pixels, int(h.width), int(h.height), qsizetype(h.bytes_per_line), format,
+                 [](void* kept) { delete static_cast<std::shared_ptr<const void>*>(kept); }, keep);
+    if (image.isNull()) {
+      delete keep;
+      return std::nullopt;
+    }
+    return LoadedPuzzle{image, QString(), Ui(answer->text)};
+  }
+  QImage image(int(h.width), int(h.height), format);
   if (image.isNull() || image.bytesPerLine() != qsizetype(h.bytes_per_line)) return std::nullopt;
   std::memcpy(image.bits(), answer->pixels.data(), answer->pixels.size());
   return LoadedPuzzle{image, QString(), Ui(answer->text)};

@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -54,7 +55,15 @@ class PuzzleDecoder {
   QString refused_;  // the message, once the file is refused
 };
 
-// The answer the child writes (the core's format), and the window's checked
-// reading of it; none when it is malformed.
+// The answer the child writes (the core's format): its header and text, then
+// the picture's pixels (the image's own lines); EncodeAnswer gives both as
+// one array.
+QByteArray AnswerLead(const LoadedPuzzle& puzzle);
+std::string_view AnswerPixels(const LoadedPuzzle& puzzle);
 QByteArray EncodeAnswer(const LoadedPuzzle& puzzle);
-std::optional<LoadedPuzzle> ReadPuzzleAnswer(std::string_view bytes, QSize screen);
+// The window's checked reading of an answer; none when it is malformed. With
+// an `owner` (the answer's mapping), the picture is drawn from its lines where
+// they lie, which must then be aligned, and keeps the owner alive; without, it
+// is copied.
+std::optional<LoadedPuzzle> ReadPuzzleAnswer(std::string_view bytes, QSize screen,
+                                             std::shared_ptr<const void> owner = {});

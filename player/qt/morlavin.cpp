@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "DecodeClient.h"
+#include "bench_marks.h"
 #include "PlayerWindow.h"
 #include "decode_job.h"
 #include "layout.h"
@@ -15,6 +16,7 @@
 
 int main(int argc, char* argv[]) {
   (void)argc;
+  BenchMark("main");
   const std::string working = corvella::WorkingFile(corvella::BaseDirectory()).string();
   PuzzleFile file = OpenPuzzle(working);
   DecodeChild child;
@@ -24,11 +26,13 @@ int main(int argc, char* argv[]) {
     if (!noStart) child = StartDecodeChild(file.fd, RunDecodeJob);
     CloseFile(file.fd);
   }
+  BenchMark("forked");
 
   // Arguments are ignored: the toolkit gets the program's name only.
   static int toolkitArgc = 1;
   static char* toolkitArgv[] = {argv[0], nullptr};
   QApplication application(toolkitArgc, toolkitArgv);
+  BenchMark("toolkit");
   QScreen* screen = QGuiApplication::primaryScreen();
   const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
   const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
@@ -46,5 +50,6 @@ int main(int argc, char* argv[]) {
   // Without a window manager a maximize request does nothing: fill the screen ourselves.
   window.setGeometry(available);
   window.showMaximized();
+  BenchMark("shown");
   return application.exec();
 }
