@@ -15,21 +15,15 @@ archive=$(ls "$build"/Corvella-*-Linux-*.tar.gz | head -n 1)
 [ -x "$timer" ] || { echo "no $timer (needs libx11-dev and libxtst-dev)" >&2; exit 1; }
 work=$(mktemp -d /tmp/corvella-bench-archive-XXXXXX)
 source "$here/../tests/x_session.sh"
-bus_pid=
+source "$here/private_bus.sh"
 cleanup() {
   x_session_stop
-  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
+  private_bus_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 x_session_start "$work" || { echo "Xvfb did not start" >&2; exit 1; }
-bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --nopidfile 2>/dev/null) || bus=
-if [ -n "$bus" ]; then
-  export DBUS_SESSION_BUS_ADDRESS=$(echo "$bus" | sed -n 1p)
-  bus_pid=$(echo "$bus" | sed -n 2p)
-else
-  export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
-fi
+private_bus_start "$work"
 
 cp -r "$build/bundle" "$work/system"
 mkdir "$work/unpacked"

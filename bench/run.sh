@@ -12,10 +12,10 @@ build=$(readlink -f "${1:-$here/../build}")
 rounds=${ROUNDS:-13}
 work=$(mktemp -d /tmp/corvella-bench-XXXXXX)
 source "$here/../tests/x_session.sh"
-bus_pid=
+source "$here/private_bus.sh"
 cleanup() {
   x_session_stop
-  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
+  private_bus_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -31,14 +31,7 @@ rows="$work/rows"  # measure, figure, baseline, baseline figure, unit, ratio
 timer="$build/bench/window_timer"
 if [ -x "$timer" ] && [ -x "$build/bench/make_files" ] && command -v Xvfb >/dev/null &&
    x_session_start "$work"; then
-  # A bus of the run's own: no program waits on a failed bus start.
-  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --nopidfile 2>/dev/null) || bus=
-  if [ -n "$bus" ]; then
-    export DBUS_SESSION_BUS_ADDRESS=$(echo "$bus" | sed -n 1p)
-    bus_pid=$(echo "$bus" | sed -n 2p)
-  else
-    export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
-  fi
+  private_bus_start "$work"
   cp -r "$build/bundle" "$work/bundle"
   files="$work/files"
   mkdir "$files"
