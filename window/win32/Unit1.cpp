@@ -226,23 +226,16 @@ void TForm1::CreateControls() {
     SetWindowPos(control, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     after = control;
   }
-  const auto named = [this](const char* name) {
+  // Each named member gets the handle made for its design entry.
+  static constexpr std::pair<const char*, HWND TForm1::*> kMembers[] = {
+      {"Button1", &TForm1::Button1},     {"Button2", &TForm1::Button2},     {"Label1", &TForm1::Label1},
+      {"Button3", &TForm1::Button3},     {"SpinEdit1", &TForm1::SpinEdit1}, {"SpinEdit2", &TForm1::SpinEdit2},
+      {"SpinEdit3", &TForm1::SpinEdit3}, {"SpinEdit4", &TForm1::SpinEdit4}, {"Button4", &TForm1::Button4},
+      {"Panel1", &TForm1::Panel1},       {"StaticText1", &TForm1::StaticText1},
+      {"StaticText2", &TForm1::StaticText2}};
+  for (const auto& [name, member] : kMembers)
     for (const auto& [control, handle] : controls_)
-      if (std::string_view(control->name) == name) return handle;
-    return HWND{};
-  };
-  Button1 = named("Button1");
-  Button2 = named("Button2");
-  Label1 = named("Label1");
-  Button3 = named("Button3");
-  SpinEdit1 = named("SpinEdit1");
-  SpinEdit2 = named("SpinEdit2");
-  SpinEdit3 = named("SpinEdit3");
-  SpinEdit4 = named("SpinEdit4");
-  Button4 = named("Button4");
-  Panel1 = named("Panel1");
-  StaticText1 = named("StaticText1");
-  StaticText2 = named("StaticText2");
+      if (std::string_view(control->name) == name) this->*member = handle;
   for (int i = 0; i < 4; ++i) launcher_.SelectorShows(i, Selector(i));
   lastFocus_ = Button1;
 }
