@@ -64,6 +64,10 @@ PlayerWindow::PlayerWindow(QWidget* parent) : QWidget(parent), report_(StateFile
   auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
   connect(close, &QShortcut::activated, this, &QWidget::close);
   setFocusPolicy(Qt::StrongFocus);
+  // The window has the keyboard when it is first activated, even where the
+  // controls came first (the toolkit would hand it to the answer field, and
+  // the first Esc would only leave it).
+  setFocus();
   // Every pixel is painted here: the toolkit clears nothing first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   // A quick picture is the window's first frame: no dark frame of ours before

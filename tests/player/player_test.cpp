@@ -684,6 +684,20 @@ TEST(PlayerSolving, AnAnswerIsCheckedAndHintsComeALetterAtATime) {
             "hint 1\nhint 2\nguess right\nsolution shown\n");
 }
 
+// The controls may be there before the window is first activated (a quick
+// picture): the window, not the answer field, has the keyboard then, so the
+// first Esc closes it and S and H work at once.
+TEST(PlayerSolving, AFreshWindowHasTheKeyboardItself) {
+  PlayerWindow window(WithDescription("NAVE + TTA = NAVETTA"));
+  window.resize(1000, 600);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_NE(window.AnswerField(), nullptr);
+  ASSERT_EQ(QApplication::focusWidget(), &window);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(window.isVisible());
+}
+
 TEST(PlayerSolving, TheLastHintGivesTheSolutionAway) {
   PlayerWindow window(WithDescription("[ALI] = ALI"));
   window.resize(1000, 600);
