@@ -13,8 +13,8 @@
 
 using morlavin::Message;
 
-DecodeClient::DecodeClient(DecodeChild child, QSize screen, QObject* parent)
-    : QObject(parent), child_(child), screen_(screen) {
+DecodeClient::DecodeClient(DecodeChild child, QSize screen, bool sizeSent, QObject* parent)
+    : QObject(parent), child_(child), screen_(screen), sizeSent_(sizeSent) {
   deadline_.setSingleShot(true);
   deadline_.setInterval(morlavin::kDecodeDeadlineMs);
   connect(&deadline_, &QTimer::timeout, this, [this] { Fail(Message::kTooSlow); });
@@ -32,7 +32,7 @@ void DecodeClient::Start() {
   connect(notifier_, &QSocketNotifier::activated, this, &DecodeClient::OnReadable);
   deadline_.start();
   // A child that died already is found by the end of its pipe.
-  SendScreenSize(child_, screen_.width(), screen_.height());
+  if (!sizeSent_) SendScreenSize(child_, screen_.width(), screen_.height());
   BenchMark("size-sent");
 }
 

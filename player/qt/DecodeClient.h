@@ -17,7 +17,9 @@ class DecodeClient : public QObject {
   Q_OBJECT
 
  public:
-  DecodeClient(DecodeChild child, QSize screen, QObject* parent = nullptr);
+  // `screen` is the size the child fits the picture to; `sizeSent` when it
+  // has been sent already.
+  DecodeClient(DecodeChild child, QSize screen, bool sizeSent = false, QObject* parent = nullptr);
   ~DecodeClient() override;
 
   // Asks the child for the picture; Finished comes once, at the latest at the deadline.
@@ -35,6 +37,7 @@ class DecodeClient : public QObject {
 
   DecodeChild child_;
   QSize screen_;
+  bool sizeSent_ = false;
   QSocketNotifier* notifier_ = nullptr;
   QTimer deadline_;
   bool finished_ = false;

@@ -228,30 +228,34 @@ void PlayerWindow::PlaceControls() {
   panel_->move(qMax(0, width() - panel_->width() - margin), qMax(0, bottom - panel_->height() - margin));
 }
 
-void PlayerWindow::resizeEvent(QResizeEvent*) { PlaceControls(); }
+void PlayerWindow::resizeEvent(QResizeEvent*) {
+  // A new size means a new frame: the old one must not be written once the
+  // toolkit lets it go.
+  frame_.Wait();
+  PlaceControls();
+}
 
 void PlayerWindow::showEvent(QShowEvent*) {
+  if (backgroundSet_) return;
   // Before the window is mapped: the server's fill is its first look.
-  if (!backgroundSet_) DarkUntilPainted(this);
+  DarkUntilPainted(this);
   backgroundSet_ = true;
-  // Once it is mapped, and while the picture is still on its way, the
-  // memory the window's frames are drawn in is made and touched once, so
-  // that drawing the picture does not wait on a first touch of each page.
-  QTimer::singleShot(0, this, [this] {
-    if (!loading_ || !isVisible()) return;
-    QBackingStore* store = backingStore();
-    if (!store) return;
-    const QRegion all(QRect(QPoint(0, 0), size()));
-    store->resize(size());
-    store->beginPaint(all);
-    if (QPaintDevice* device = store->paintDevice()) QPainter(device).fillRect(all.boundingRect(), kBackground);
-    store->endPaint();
-    BenchMark("store-ready");
-  });
+  // The memory the picture will be drawn in is made at the window's final
+  // size and made ready on another thread while the window is mapped and
+  // the picture is still on its way; the first paint waits for it.
+  if (!loading_) return;
+  QBackingStore* store = backingStore();
+  if (!store) return;
+  store->resize(size());
+  store->beginPaint(QRegion(QRect(QPoint(0, 0), size())));
+  if (auto* frame = dynamic_cast<QImage*>(store->paintDevice()))
+    frame_.Prepare(frame->bits(), std::size_t(frame->sizeInBytes()));
+  store->endPaint();
 }
 
 void PlayerWindow::paintEvent(QPaintEvent*) {
   BenchMark(loading_ ? "paint-loading" : "paint");
+  frame_.Wait();
   QPainter painter(this);
   painter.fillRect(rect(), kBackground);
   if (loading_) {

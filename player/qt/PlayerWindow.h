@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "frame_memory.h"
 #include "loader.h"
 #include "solving.h"
 #include "state_report.h"
@@ -74,4 +75,6 @@ class PlayerWindow : public QWidget {
   QPushButton* hintButton_ = nullptr;
   QLabel* result_ = nullptr;
   morlavin::StateReport report_;
+  // Destroyed before the window's frame memory is let go.
+  FrameMemory frame_;
 };

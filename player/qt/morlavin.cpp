@@ -5,11 +5,14 @@
 #include <QScreen>
 
 #include <cstdlib>
+#include <optional>
+#include <thread>
 
 #include "DecodeClient.h"
 #include "bench_marks.h"
 #include "PlayerWindow.h"
 #include "decode_job.h"
+#include "display_size.h"
 #include "layout.h"
 #include "puzzle_file.h"
 #include "state_report.h"
@@ -27,6 +30,18 @@ int main(int argc, char* argv[]) {
     CloseFile(file.fd);
   }
   BenchMark("forked");
+  // The child gets the screen's size as soon as it is known, asked of the
+  // display server on a thread while the toolkit starts: a vector is drawn at
+  // that size, so the child would otherwise wait for the toolkit.
+  std::optional<PixelSize> early;
+  std::thread asking;
+  if (child.pid > 0) {
+    asking = std::thread([&early, &child] {
+      early = EarlyWorkArea();
+      if (early && !SendScreenSize(child, early->width, early->height)) early.reset();
+      BenchMark("early-size");
+    });
+  }
 
   // Arguments are ignored: the toolkit gets the program's name only.
   static int toolkitArgc = 1;
@@ -36,10 +51,12 @@ int main(int argc, char* argv[]) {
   QScreen* screen = QGuiApplication::primaryScreen();
   const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
   const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+  if (asking.joinable()) asking.join();
 
-  // The child gets the screen's size as soon as it is known: it fits the
-  // picture while the window is made.
-  DecodeClient decoder(child, available.size() * ratio);
+  // Where the early size differs from the toolkit's (several monitors), the
+  // window scales the picture as it draws it.
+  const QSize fit = early ? QSize(early->width, early->height) : available.size() * ratio;
+  DecodeClient decoder(child, fit, early.has_value());
   if (file.message.empty()) decoder.Start();
   // Closing while the child decodes ends it at once.
   QObject::connect(&application, &QCoreApplication::aboutToQuit, &decoder, &DecodeClient::Stop);

@@ -1,0 +1,14 @@
+// The size a picture is fitted to, asked of the display server directly,
+// before the toolkit has started, so that the decode child need not wait for
+// the toolkit to tell it. One implementation per system, picked by the build;
+// empty where it cannot be told early, and the toolkit's size is sent then.
+#pragma once
+
+#include <optional>
+
+struct PixelSize {
+  int width = 0, height = 0;
+};
+
+// The work area of the screen the window will fill, in device pixels.
+std::optional<PixelSize> EarlyWorkArea();

@@ -1,0 +1,26 @@
+// The memory the window's frames are drawn in, made ready on another thread
+// while the window is being shown. A first touch of a fresh page costs a
+// fault per 4 KiB (15 to 25 us each on the virtual machines we measure on:
+// 15 ms for a full-screen frame); done ahead, it costs the window nothing.
+#pragma once
+
+#include <cstddef>
+#include <thread>
+
+class FrameMemory {
+ public:
+  FrameMemory() = default;
+  FrameMemory(const FrameMemory&) = delete;
+  FrameMemory& operator=(const FrameMemory&) = delete;
+  ~FrameMemory();
+
+  // Starts making [start, start + bytes) present and written. Its content is
+  // left undefined: nothing may draw into it, and it must not be let go,
+  // before Wait returns.
+  void Prepare(void* start, std::size_t bytes);
+  // Returns once the memory is ready (at once if none was being prepared).
+  void Wait();
+
+ private:
+  std::thread worker_;
+};
