@@ -77,11 +77,16 @@ if [ -x "$timer" ] && [ -x "$build/bench/make_files" ] && command -v Xvfb >/dev/
   } >"$cases"
 
   results="$work/results"  # round, case, ms mapped, ms to pixels, peak PSS KiB, peak RSS KiB
-  for round in $(seq "$rounds"); do
+  # Round 0 is not counted: after it, every program is in the page cache and
+  # the X server's screen memory has been drawn once, as on a desktop in use
+  # (a fresh screen costs the first full-screen window 12 to 28 ms of the
+  # server's first touches on our virtual machines, and the X server here
+  # keeps its screen between programs: -noreset).
+  for round in $(seq 0 "$rounds"); do
     shuf "$cases" | while read -r name arguments; do
       # shellcheck disable=SC2086
       line=$(cd "$work" && timeout 60 "$timer" $arguments 2>/dev/null) || line="-1 -1 -1 -1"
-      echo "$round $name $line" >>"$results"
+      if [ "$round" -gt 0 ]; then echo "$round $name $line" >>"$results"; fi
     done
   done
 

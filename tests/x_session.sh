@@ -3,13 +3,14 @@
 # starts Xvfb (1280 x 800, or X_SESSION_SCREEN as WIDTHxHEIGHT) on a free
 # display, and openbox with --wm, exports DISPLAY and a private XDG_RUNTIME_DIR
 # under WORKDIR, and records the pids in X_SESSION_PIDS; x_session_stop ends
-# them. Returns 1 when Xvfb does not start.
+# them. Returns 1 when Xvfb does not start. The server keeps its screen when
+# its last program leaves (-noreset), as a desktop's does.
 X_SESSION_PIDS=()
 
 x_session_start() {
   local work=$1 wm=${2:-} number
   exec {x_session_fd}<> <(:)
-  Xvfb -displayfd "$x_session_fd" -screen 0 "${X_SESSION_SCREEN:-1280x800}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd "$x_session_fd" -screen 0 "${X_SESSION_SCREEN:-1280x800}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   X_SESSION_PIDS+=($!)
   read -r -t 10 number <&"$x_session_fd" || return 1
   exec {x_session_fd}>&-
