@@ -248,8 +248,11 @@ void PlayerWindow::showEvent(QShowEvent*) {
   if (!store) return;
   store->resize(size());
   store->beginPaint(QRegion(QRect(QPoint(0, 0), size())));
-  if (auto* frame = dynamic_cast<QImage*>(store->paintDevice()))
-    frame_.Prepare(frame->bits(), std::size_t(frame->sizeInBytes()));
+  // Filled with the ground, should the toolkit show the frame before the
+  // first paint.
+  auto* frame = dynamic_cast<QImage*>(store->paintDevice());
+  if (frame && frame->depth() == 32)
+    frame_.Prepare(frame->bits(), std::size_t(frame->sizeInBytes()), kBackground.rgba());
   store->endPaint();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <thread>
 
 class FrameMemory {
@@ -14,10 +15,10 @@ class FrameMemory {
   FrameMemory& operator=(const FrameMemory&) = delete;
   ~FrameMemory();
 
-  // Starts making [start, start + bytes) present and written. Its content is
-  // left undefined: nothing may draw into it, and it must not be let go,
+  // Starts making [start, start + bytes), 32-bit pixels, present and filled
+  // with `ground`. Nothing may draw into it, and it must not be let go,
   // before Wait returns.
-  void Prepare(void* start, std::size_t bytes);
+  void Prepare(void* start, std::size_t bytes, std::uint32_t ground);
   // Returns once the memory is ready (at once if none was being prepared).
   void Wait();
 
