@@ -55,6 +55,7 @@ class PlayerWindow : public QWidget {
 
  private:
   void AddControls();
+  void PrepareFrame();
   void PlaceControls();
   void SetShown(bool shown);
   void Say(const QString& text);
