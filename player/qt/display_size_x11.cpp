@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -35,7 +36,7 @@ std::optional<PixelSize> EarlyWorkArea() {
   for (; screens.rem && number > 0; --number) xcb_screen_next(&screens);
   if (!screens.rem) return std::nullopt;
   const xcb_screen_t& screen = *screens.data;
-  int left = 0, top = 0, right = screen.width_in_pixels, bottom = screen.height_in_pixels;
+  long long left = 0, top = 0, right = screen.width_in_pixels, bottom = screen.height_in_pixels;
 
   constexpr std::string_view kWorkArea = "_NET_WORKAREA";
   std::unique_ptr<xcb_intern_atom_reply_t, void (*)(void*)> atom(
@@ -54,10 +55,10 @@ std::optional<PixelSize> EarlyWorkArea() {
       std::memcpy(value, xcb_get_property_value(area.get()), sizeof value);
       left = std::max<long long>(left, value[0]);
       top = std::max<long long>(top, value[1]);
-      right = std::min<long long>(right, (long long)value[0] + value[2]);
-      bottom = std::min<long long>(bottom, (long long)value[1] + value[3]);
+      right = std::min<long long>(right, static_cast<long long>(value[0]) + value[2]);
+      bottom = std::min<long long>(bottom, static_cast<long long>(value[1]) + value[3]);
     }
   }
   if (right <= left || bottom <= top) return std::nullopt;
-  return PixelSize{right - left, bottom - top};
+  return PixelSize{int(right - left), int(bottom - top)};
 }
