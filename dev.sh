@@ -12,12 +12,13 @@ win_build=${CORVELLA_WIN_BUILD_DIR:-build-win}      # x86_64: built, run and tes
 win32_build=${CORVELLA_WIN32_BUILD_DIR:-build-win32}  # i686: built only, this kernel cannot run it
 
 build_packages=(g++ cmake make libgtest-dev qt6-base-dev qt6-svg-dev libgl-dev qt6-qpa-plugins
-                fonts-liberation fonts-liberation2 zlib1g-dev)
+                fonts-liberation fonts-liberation2 zlib1g-dev libxcb-randr0-dev)
 # The Linux archive: Qt's Wayland plugins to carry, patchelf to point the
 # copied Qt at its neighbours, and fc-match for its test of the fonts.
 archive_packages=(qt6-wayland patchelf fontconfig)
-# A real X server, a window manager and screenshot tools for the end-to-end test.
-test_packages=(xvfb xdotool x11-utils imagemagick openbox desktop-file-utils appstream)
+# A real X server, a window manager and screenshot tools for the end-to-end test;
+# xrandr splits the screen into monitors for the player's work-area test.
+test_packages=(xvfb xdotool x11-utils x11-xserver-utils imagemagick openbox desktop-file-utils appstream)
 # Xlib and XTest time windows and their pixels and press buttons for the benchmarks;
 # feh and gpicview are the peers the player is measured against; the run has a
 # D-Bus session of its own.

@@ -14,6 +14,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "bench_marks.h"
 #include "messages.h"
@@ -228,11 +229,14 @@ void PlayerWindow::PlaceControls() {
   panel_->move(qMax(0, width() - panel_->width() - margin), qMax(0, bottom - panel_->height() - margin));
 }
 
-void PlayerWindow::resizeEvent(QResizeEvent*) {
-  // A new size means a new frame: the old one must not be written once the
-  // toolkit lets it go.
+void PlayerWindow::resizeEvent(QResizeEvent*) { PlaceControls(); }
+
+bool PlayerWindow::event(QEvent* event) {
+  // Nothing reaches the window while its frame is being prepared: any event
+  // may draw into the frame or have the toolkit let it go (a resize, a new
+  // screen or pixel ratio, a paint).
   frame_.Wait();
-  PlaceControls();
+  return QWidget::event(event);
 }
 
 void PlayerWindow::showEvent(QShowEvent*) {
@@ -247,24 +251,34 @@ void PlayerWindow::showEvent(QShowEvent*) {
 }
 
 void PlayerWindow::PrepareFrame() {
-  // The memory the picture will be drawn in is made at the window's final
-  // size and made ready on another thread; the first paint waits for it.
-  if (!loading_ || !isVisible()) return;
+  // The memory the picture will be drawn in is made at the window's size and
+  // made ready on another thread. Only where it was measured and checked: an
+  // X11 or offscreen frame of whole 32-bit pixels.
+  const QString platform = QGuiApplication::platformName();
+  if (!loading_ || !isVisible() || (platform != QLatin1String("xcb") && platform != QLatin1String("offscreen")))
+    return;
   QBackingStore* store = backingStore();
-  if (!store) return;
+  QWindow* window = windowHandle();
+  if (!store || !window) return;
   store->resize(size());
   store->beginPaint(QRegion(QRect(QPoint(0, 0), size())));
-  // Filled with the ground, should the toolkit show the frame before the
-  // first paint.
-  auto* frame = dynamic_cast<QImage*>(store->paintDevice());
-  if (frame && frame->depth() == 32)
-    frame_.Prepare(frame->bits(), std::size_t(frame->sizeInBytes()), kBackground.rgba());
+  const auto* frame = dynamic_cast<QImage*>(store->paintDevice());
+  const bool packed = frame && (frame->format() == QImage::Format_RGB32 || frame->format() == QImage::Format_ARGB32 ||
+                                frame->format() == QImage::Format_ARGB32_Premultiplied) &&
+                      frame->bytesPerLine() == qsizetype(frame->width()) * 4;
+  void* bits = packed ? const_cast<QImage*>(frame)->bits() : nullptr;
+  const std::size_t bytes = packed ? std::size_t(frame->sizeInBytes()) : 0;
   store->endPaint();
+  if (!bits) return;
+  // Filled with the ground, should the toolkit show the frame before the
+  // first paint. Until it is ready, the window's own events wait (event());
+  // those of its native window wait here.
+  frame_.Prepare(bits, bytes, kBackground.rgba());
+  window->installEventFilter(this);
 }
 
 void PlayerWindow::paintEvent(QPaintEvent*) {
   BenchMark(loading_ ? "paint-loading" : "paint");
-  frame_.Wait();
   QPainter painter(this);
   painter.fillRect(rect(), kBackground);
   if (loading_) {
@@ -304,6 +318,11 @@ void PlayerWindow::paintEvent(QPaintEvent*) {
 }
 
 bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle()) {
+    frame_.Wait();
+    watched->removeEventFilter(this);
+    return false;
+  }
   // In the answer field every key types, but Enter checks and Esc leaves it.
   if (watched == answerField_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();

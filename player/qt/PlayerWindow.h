@@ -47,6 +47,7 @@ class PlayerWindow : public QWidget {
   QLabel* Result() const { return result_; }
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

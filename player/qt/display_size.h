@@ -10,5 +10,6 @@ struct PixelSize {
   int width = 0, height = 0;
 };
 
-// The work area of the screen the window will fill, in device pixels.
-std::optional<PixelSize> EarlyWorkArea();
+// The work area of the screen the window will fill, in device pixels, on
+// `display` (the value of DISPLAY, read before any thread starts).
+std::optional<PixelSize> EarlyWorkArea(const char* display);

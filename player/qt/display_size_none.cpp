@@ -1,4 +1,4 @@
 // Where the display server cannot be asked directly: the toolkit's size is used.
 #include "display_size.h"
 
-std::optional<PixelSize> EarlyWorkArea() { return std::nullopt; }
+std::optional<PixelSize> EarlyWorkArea(const char*) { return std::nullopt; }

@@ -15,9 +15,9 @@ class FrameMemory {
   FrameMemory& operator=(const FrameMemory&) = delete;
   ~FrameMemory();
 
-  // Starts making [start, start + bytes), 32-bit pixels, present and filled
-  // with `ground`. Nothing may draw into it, and it must not be let go,
-  // before Wait returns.
+  // Starts making [start, start + bytes), packed 32-bit pixels, present and
+  // filled with `ground`. Nothing may read or draw it, and it must not be
+  // let go, before Wait returns.
   void Prepare(void* start, std::size_t bytes, std::uint32_t ground);
   // Returns once the memory is ready (at once if none was being prepared).
   void Wait();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <thread>
@@ -20,6 +21,9 @@
 int main(int argc, char* argv[]) {
   (void)argc;
   BenchMark("main");
+  // A write to a pipe whose reader died (the decode child's) fails with
+  // EPIPE rather than ending the player; set once, before any thread.
+  ::signal(SIGPIPE, SIG_IGN);
   const std::string working = corvella::WorkingFile(corvella::BaseDirectory()).string();
   PuzzleFile file = OpenPuzzle(working);
   DecodeChild child;
@@ -36,10 +40,12 @@ int main(int argc, char* argv[]) {
   std::optional<PixelSize> early;
   std::thread asking;
   if (child.pid > 0) {
-    asking = std::thread([&early, &child] {
-      early = EarlyWorkArea();
+    // Read here: the toolkit changes the environment while it starts.
+    const char* display = std::getenv("DISPLAY");
+    asking = std::thread([&early, &child, display] {
+      early = EarlyWorkArea(display);
       if (early && !SendScreenSize(child, early->width, early->height)) early.reset();
-      BenchMark("early-size");
+      if (early) BenchMark("early-size");
     });
   }
 
