@@ -50,6 +50,8 @@ pids+=($!)
 launcher=$(timeout 20 xdotool search --sync --limit 1 --name '^Corvella 1.0') || fail "no launcher window"
 sleep 0.5
 import -window root "$shots/01-launcher.png"
+# The packaged 32 x 32 icon reaches the window (it is read without the image plugins).
+xprop -id "$launcher" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the launcher window has no icon"
 
 # The random run: the player gets no arguments and the working file holds one of the puzzles.
 click "$launcher" 260 36
