@@ -4,12 +4,10 @@
 // empty where it cannot be told early, and the toolkit's size is sent then.
 #pragma once
 
-#include <optional>
+#include <QSize>
 
-struct PixelSize {
-  int width = 0, height = 0;
-};
+#include <optional>
 
 // The work area of the screen the window will fill, in device pixels, on
 // `display` (the value of DISPLAY, read before any thread starts).
-std::optional<PixelSize> EarlyWorkArea(const char* display);
+std::optional<QSize> EarlyWorkArea(const char* display);

@@ -1,4 +1,4 @@
 // Where the display server cannot be asked directly: the toolkit's size is used.
 #include "display_size.h"
 
-std::optional<PixelSize> EarlyWorkArea(const char*) { return std::nullopt; }
+std::optional<QSize> EarlyWorkArea(const char*) { return std::nullopt; }

@@ -36,7 +36,7 @@ Owned<Reply> Own(Reply* reply) {
 
 }  // namespace
 
-std::optional<PixelSize> EarlyWorkArea(const char* display) {
+std::optional<QSize> EarlyWorkArea(const char* display) {
   if (!display || !*display || !ToolkitUsesX11()) return std::nullopt;
   int number = 0;
   std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> owned(xcb_connect(display, &number), xcb_disconnect);
@@ -82,5 +82,5 @@ std::optional<PixelSize> EarlyWorkArea(const char* display) {
     bottom = std::min<long long>(bottom, static_cast<long long>(value[1]) + value[3]);
   }
   if (right <= left || bottom <= top) return std::nullopt;
-  return PixelSize{int(right - left), int(bottom - top)};
+  return QSize(int(right - left), int(bottom - top));
 }

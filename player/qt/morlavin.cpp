@@ -37,14 +37,14 @@ int main(int argc, char* argv[]) {
   // The child gets the screen's size as soon as it is known, asked of the
   // display server on a thread while the toolkit starts: a vector is drawn at
   // that size, so the child would otherwise wait for the toolkit.
-  std::optional<PixelSize> early;
+  std::optional<QSize> early;
   std::thread asking;
   if (child.pid > 0) {
     // Read here: the toolkit changes the environment while it starts.
     const char* display = std::getenv("DISPLAY");
     asking = std::thread([&early, &child, display] {
       early = EarlyWorkArea(display);
-      if (early && !SendScreenSize(child, early->width, early->height)) early.reset();
+      if (early && !SendScreenSize(child, early->width(), early->height())) early.reset();
       if (early) BenchMark("early-size");
     });
   }
@@ -61,7 +61,7 @@ int main(int argc, char* argv[]) {
 
   // Where the early size differs from the toolkit's (several monitors), the
   // window scales the picture as it draws it.
-  const QSize fit = early ? QSize(early->width, early->height) : available.size() * ratio;
+  const QSize fit = early.value_or(available.size() * ratio);
   DecodeClient decoder(child, fit, early.has_value());
   if (file.message.empty()) decoder.Start();
   // Closing while the child decodes ends it at once.
