@@ -100,7 +100,11 @@ echo "random run: $staged shown as $(paste -sd' ' "$state")"
 # (a bundled puzzle's description ends "= SOLUTION"); Esc leaves the field.
 grep -q '^picture .* solution$' "$state" || fail "the puzzle has no solution: $(paste -sd'|' "$state")"
 answer=$(sed -n 's/^solution-text .*= *//p' "$state" | head -n 1)
-xdotool windowactivate "$player" 2>/dev/null
+# Keys go to the player only once it has the focus: before, xdotool sends
+# them as synthetic events, which the player does not act on.
+timeout 5 xdotool windowactivate --sync "$player" 2>/dev/null || true
+wait_for 10 bash -c '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]' _ "$player" ||
+  fail "the player did not get the focus (focus on $(xdotool getwindowfocus getwindowname 2>&1))"
 xdotool key --window "$player" Return
 sleep 0.3
 xdotool type --window "$player" --delay 30 "sbagliato"
