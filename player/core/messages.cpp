@@ -38,8 +38,16 @@ std::string Text(Message message, std::string_view path) {
   return text;
 }
 
-std::string LetterCountText(std::size_t letters) {
-  return "La soluzione ha " + std::to_string(letters) + " lettere.";
+std::string LetterCountText(const std::vector<std::size_t>& wordLengths) {
+  std::size_t letters = 0;
+  std::string diagram;
+  for (std::size_t length : wordLengths) {
+    letters += length;
+    diagram += (diagram.empty() ? "" : " ") + std::to_string(length);
+  }
+  std::string text = "La soluzione ha " + std::to_string(letters) + " lettere";
+  if (wordLengths.size() > 1) text += " in " + std::to_string(wordLengths.size()) + " parole (" + diagram + ")";
+  return text + ".";
 }
 
 }  // namespace morlavin

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morlavin {
 
@@ -35,7 +36,8 @@ inline constexpr char kCheck[] = "Verifica";
 inline constexpr char kHint[] = "Un aiuto";
 inline constexpr char kRight[] = "Esatto!";
 inline constexpr char kWrong[] = "Non è la risposta giusta: riprova.";
-// "La soluzione ha N lettere."
-std::string LetterCountText(std::size_t letters);
+// "La soluzione ha 7 lettere." for one word; for a phrase, its words' lengths
+// too, as a rebus diagram writes them: "La soluzione ha 10 lettere in 2 parole (3 7)."
+std::string LetterCountText(const std::vector<std::size_t>& wordLengths);
 
 }  // namespace morlavin

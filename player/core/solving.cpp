@@ -68,12 +68,28 @@ std::size_t LetterCount(std::string_view solution) {
   return letters;
 }
 
+std::vector<std::size_t> WordLengths(std::string_view solution) {
+  std::vector<std::size_t> lengths;
+  bool inWord = false;
+  for (char32_t c : Decode(solution)) {
+    const bool blank = c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == 0xA0;
+    if (blank) {
+      inWord = false;
+    } else if (!Ignored(c)) {
+      if (!inWord) lengths.push_back(0);
+      inWord = true;
+      ++lengths.back();
+    }
+  }
+  return lengths;
+}
+
 Checked Check(std::string_view answer, std::string_view solution) {
   const std::string given = AnswerKey(answer);
   if (given.empty()) return {};
   if (given == AnswerKey(solution)) return {Verdict::kRight, kRight};
   std::string text = kWrong;
-  if (LetterCount(answer) != LetterCount(solution)) text += " " + LetterCountText(LetterCount(solution));
+  if (LetterCount(answer) != LetterCount(solution)) text += " " + LetterCountText(WordLengths(solution));
   return {Verdict::kWrong, text};
 }
 

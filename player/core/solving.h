@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morlavin {
 
@@ -25,6 +26,9 @@ std::optional<Riddle> SplitDescription(std::string_view description);
 std::string AnswerKey(std::string_view text);
 // The number of letters a player types for `solution`, as AnswerKey counts them.
 std::size_t LetterCount(std::string_view solution);
+// The letters of each of the solution's words, as a rebus diagram gives
+// them: {3, 7} for "FAR COMPERE"; an apostrophe does not break a word.
+std::vector<std::size_t> WordLengths(std::string_view solution);
 
 enum class Verdict { kNothing, kRight, kWrong };
 struct Checked {
@@ -32,7 +36,8 @@ struct Checked {
   std::string text;  // what the window says; never any of the solution
 };
 // `answer` against `solution`: an empty answer checks nothing; a wrong one
-// says so, and says the solution's number of letters when the answer's differs.
+// says so, and says the solution's number of letters (and its diagram, for a
+// phrase) when the answer's differs.
 Checked Check(std::string_view answer, std::string_view solution);
 
 // The solution's letters with the first `given` shown and the rest as "_",

@@ -283,7 +283,8 @@ TEST(Messages, EveryTextNamesThePathWhereItShould) {
   EXPECT_EQ(Text(Message::kFolderInPlace, "C:\\y\\dalvisk.lim"),
             "Il rebus non si può mostrare: al posto del file C:\\y\\dalvisk.lim c'è una cartella.");
   EXPECT_EQ(Text(Message::kTooSlow), "Il rebus non si può mostrare: la sua lettura richiede troppo tempo.");
-  EXPECT_EQ(LetterCountText(7), "La soluzione ha 7 lettere.");
+  EXPECT_EQ(LetterCountText({7}), "La soluzione ha 7 lettere.");
+  EXPECT_EQ(LetterCountText({3, 7}), "La soluzione ha 10 lettere in 2 parole (3 7).");
 }
 
 TEST(StateReport, AppendsOneLinePerThingShown) {
@@ -347,6 +348,12 @@ TEST(Solving, AnAnswerIsCheckedIgnoringCaseSpacesApostrophesAndAccents) {
       {"NAVETTE", "NAVETTA", Verdict::kWrong, wrong},
       {"NAVE", "NAVETTA", Verdict::kWrong, wrong + " La soluzione ha 7 lettere."},
       {"NAVETTAA", "NAVETTA", Verdict::kWrong, wrong + " La soluzione ha 7 lettere."},
+      // A phrase is right however its words are spaced; a wrong one of
+      // another length is told the diagram.
+      {"far compere", "FAR COMPERE", Verdict::kRight, "Esatto!"},
+      {"farcompere", "FAR COMPERE", Verdict::kRight, "Esatto!"},
+      {"fare compere", "FAR COMPERE", Verdict::kWrong, wrong + " La soluzione ha 10 lettere in 2 parole (3 7)."},
+      {"far compare", "FAR COMPERE", Verdict::kWrong, wrong},
       {"", "NAVETTA", Verdict::kNothing, ""},
       {" ' ", "NAVETTA", Verdict::kNothing, ""},
   };
@@ -375,6 +382,19 @@ TEST(Solving, AHintGivesOneMoreLetterEachTime) {
   for (const auto& c : cases) EXPECT_EQ(HintPattern(c.solution, c.given), c.pattern) << c.solution << c.given;
   EXPECT_EQ(LetterCount("L'ANCORA"), 7u);
   EXPECT_EQ(LetterCount("CAPO STAZIONE"), 12u);
+}
+
+// A phrase's diagram counts letters word by word; the blanks between words,
+// however many, only separate them.
+TEST(Solving, WordLengthsAreTheDiagram) {
+  const struct {
+    const char* solution;
+    std::vector<std::size_t> lengths;
+  } cases[] = {
+      {"NAVETTA", {7}}, {"FAR COMPERE", {3, 7}}, {" GIOCAR  A\tDAMA ", {6, 1, 4}}, {"L'ANCORA", {7}},
+      {"PERCH\u00C8 NO", {6, 2}}, {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WordLengths(c.solution), c.lengths) << c.solution;
 }
 
 }  // namespace
