@@ -114,13 +114,21 @@ click "$launcher" 100 224
 cmp -s "$install/corvella/morlavin_0001.lim" "$install/dalvisk.lim" || fail "run by number: not puzzle 0001"
 check_player 04-run-by-number
 
-# Solving by keyboard only, as a player at home: Enter, a wrong answer,
-# Enter, then the right one (the bundled puzzles' descriptions end "= SOLUTION").
+# Solving the collection's first phrase, its number set on the selectors, by
+# keyboard only, as a player at home: Enter, a wrong answer, Enter, then the
+# right one with its blanks (the bundled puzzles' descriptions end "= ANSWER").
+source "$(dirname "$0")/phrase_puzzle.sh"
+phrase=$(first_phrase "$(dirname "$0")/../puzzles/collection.tsv")
+[ -n "$phrase" ] || fail "solving: the collection has no phrase"
+launcher_click() { click "$launcher" "$@"; }
+select_number launcher_click "$phrase"
 : >"$state"
 click "$launcher" 100 224
 window=$(player_window) || fail "solving: no player window"
+cmp -s "$install/corvella/morlavin_$phrase.lim" "$install/dalvisk.lim" || fail "solving: not puzzle $phrase"
 wait_for 10 grep -q '^solution-text ' "$state" || fail "solving: the puzzle has no solution: $(paste -sd'|' "$state")"
 answer=$(sed -n 's/^solution-text .*= *//p' "$state" | head -n 1)
+[[ "$answer" == *" "* ]] || fail "solving: puzzle $phrase's answer \"$answer\" is not a phrase"
 timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null || true
 sleep 0.5
 xdotool key Return
@@ -144,7 +152,7 @@ xdotool key h
 wait_for 5 grep -q '^hint 1$' "$state" || fail "solving: H gave no hint"
 xdotool key Escape
 wait_for 5 bash -c "! xdotool search --name '^Corvella - rebus' >/dev/null" || fail "solving: Esc did not close the player"
-echo "solving: a wrong answer, then \"$answer\" right, a hint, Esc, Esc"
+echo "solving: puzzle $phrase, a wrong answer, then \"$answer\" right, a hint, Esc, Esc"
 
 click "$launcher" 472 235
 wait_for 5 bash -c "! xdotool search --name '^Corvella 1.0' >/dev/null" || fail "ESCI did not close the launcher"

@@ -18,4 +18,7 @@ test "$(readlink -f "$prefix/bin/corvella")" = "$(readlink -f "$prefix/lib/corve
 exec_line=$(grep '^Exec=' "$prefix/share/applications/org.corvella.Corvella.desktop")
 test "$exec_line" = "Exec=\"$prefix/lib/corvella/corvella.exe\""
 test "$(ls "$prefix/lib/corvella/corvella" | wc -l)" -ge 12
+# The puzzles' credits and licence are installed with them.
+test -f "$prefix/lib/corvella/corvella/CREDITS.md"
+test -f "$prefix/lib/corvella/corvella/LICENSE-CC-BY-SA-4.0.txt"
 echo "install metadata: 1 passed, 0 failed"

@@ -109,6 +109,9 @@ unpacked="$work/Giochi già scaricati"
 mkdir "$unpacked"
 tar -xzf "$archive" -C "$unpacked"
 folder=$(echo "$unpacked"/Corvella-*)
+for credit in CREDITS.md LICENSE-CC-BY-SA-4.0.txt; do
+  [ -f "$folder/corvella/$credit" ] || fail "the puzzles' $credit is not in the archive"
+done
 hidden=0
 for copy in /usr/lib/x86_64-linux-gnu/libQt6*; do
   [ -f "$copy" ] && [ ! -L "$copy" ] || continue

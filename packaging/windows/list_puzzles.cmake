@@ -1,8 +1,10 @@
-# Writes the NSIS lines that install and uninstall the bundled puzzles by name,
-# so that the uninstaller removes exactly those and leaves the user's own alone.
+# Writes the NSIS lines that install and uninstall the bundled puzzles, with
+# their credits and licence, by name, so that the uninstaller removes exactly
+# those and leaves the user's own alone.
 #   cmake -DBUNDLE=dir -DLIST=puzzles.nsh -P list_puzzles.cmake
 file(GLOB puzzles RELATIVE ${BUNDLE}/corvella ${BUNDLE}/corvella/morlavin_[0-9][0-9][0-9][0-9].lim)
 list(SORT puzzles)
+list(APPEND puzzles CREDITS.md LICENSE-CC-BY-SA-4.0.txt)
 set(install "!macro CorvellaInstallPuzzles\n")
 set(uninstall "!macro CorvellaUninstallPuzzles\n")
 foreach(name IN LISTS puzzles)

@@ -21,15 +21,21 @@
 namespace collection {
 namespace {
 
-// The page, and where its parts sit: pictograms are drawn in a 180 x 180 box.
-constexpr int kWidth = 960;
-constexpr int kHeight = 600;
-constexpr double kPictureSize = 180;
-constexpr double kRowMiddle = 290;      // vertical middle of pictures and letters
-constexpr double kLettersBaseline = 35;  // below the middle, for capitals of 96 px
-constexpr double kGap = 40;
+// The page, and where its parts sit.
+constexpr double kWidth = Composer::kPageWidth;
+constexpr double kHeight = Composer::kPageHeight;
+constexpr double kPictogramBox = 180;    // what a pictogram file draws in
+constexpr double kPictureSize = 220;     // what a key takes on the page
+constexpr double kRowMiddle = 300;       // vertical middle of keys and letters
+constexpr double kGap = 50;
 constexpr double kRowWidth = 880;        // a longer row is scaled down to this
+constexpr double kLoneLetters = 96;      // graphemes standing alone, pixel size
+constexpr double kLoneBaseline = 35;     // below the middle, for capitals of 96 px
+constexpr double kKeyLetters = 80;       // graphemes written on a key
+constexpr double kKeyLettersInside = 40; // how far their capitals reach into the key's box
+constexpr double kKeyLettersOut = 12;    // and out of it
 const char* const kInk = "#1a5276";
+const char* const kPaper = "#fbf6e9";
 
 std::string Utf8(const QString& s) { return s.toStdString(); }
 
@@ -151,66 +157,129 @@ QString TextElement(const QString& cls, const QString& text, const QPainterPath&
 
 }  // namespace
 
-QString Puzzle::Reading() const {
-  QStringList parts;
-  for (const Part& p : reading) parts << p.text;
-  return parts.join(" + ");
+const char* const kLicence =
+    "CC BY-SA 4.0: Corvella rebus, pictograms by OpenMoji and by Corvella (CREDITS.md beside the puzzles)";
+const char* const kLicenceUrl = "https://creativecommons.org/licenses/by-sa/4.0/";
+
+QString DifficultyWord(Difficulty difficulty) {
+  switch (difficulty) {
+    case Difficulty::kEasy: return "facile";
+    case Difficulty::kMedium: return "medio";
+    case Difficulty::kHard: return "difficile";
+  }
+  return {};
 }
 
-QString Puzzle::Description() const { return Reading() + " = " + solution; }
+QString Group::Text() const {
+  QStringList tokens;
+  for (const QString& token : {before, key, after})
+    if (!token.isEmpty()) tokens << token;
+  return tokens.join(' ');
+}
+
+QString Group::Letters() const { return before + key.toUpper() + after; }
+
+QString Puzzle::Reading() const {
+  QStringList groups;
+  for (const Group& g : reading) groups << g.Text();
+  return groups.join(", ");
+}
+
+QString Puzzle::Letters() const {
+  QString letters;
+  for (const Group& g : reading) letters += g.Letters();
+  return letters;
+}
+
+QStringList Puzzle::Words() const { return answer.split(' ', Qt::SkipEmptyParts); }
+
+QString Puzzle::Diagram() const {
+  QStringList lengths;
+  for (const QString& word : Words()) lengths << QString::number(word.size());
+  return "(" + lengths.join(' ') + ")";
+}
+
+QString Puzzle::Description() const { return Reading() + " = " + answer; }
 
 QString Puzzle::Hint() const {
-  return QStringLiteral("Soluzione: una parola di %1 lettere").arg(solution.size());
+  const qsizetype words = Words().size();
+  return "Diagramma " + Diagram() + ": " +
+         (words == 1 ? QStringLiteral("una parola") : QStringLiteral("frase di %1 parole").arg(words));
 }
 
 QString Puzzle::FileName() const {
   return QStringLiteral("morlavin_%1.lim").arg(number, 4, 10, QLatin1Char('0'));
 }
 
-std::vector<Puzzle> ReadTable(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw Error(Utf8(path + ": " + file.errorString()));
-  const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
-  const QRegularExpression numberPattern("^[0-9]{4}$");
-  const QRegularExpression picturePattern("^\\[([A-Z]+)\\]$");
-  const QRegularExpression lettersPattern("^\\w+$", QRegularExpression::UseUnicodePropertiesOption);
+std::vector<Group> ParseReading(const QString& text) {
+  static const QRegularExpression graphemes("^[A-Z]+$"), key("^[a-z]+$");
+  std::vector<Group> groups;
+  for (const QString& raw : text.split(',')) {
+    const QStringList tokens = raw.split(' ', Qt::SkipEmptyParts);
+    const QString shown = "\"" + raw.trimmed() + "\"";
+    if (tokens.isEmpty()) throw Error("an empty group in the reading");
+    Group group;
+    for (const QString& token : tokens) {
+      if (key.match(token).hasMatch()) {
+        if (!group.key.isEmpty()) throw Error(Utf8(shown + " has two keys: a group is one key and its graphemes"));
+        group.key = token;
+      } else if (graphemes.match(token).hasMatch()) {
+        QString& side = group.key.isEmpty() ? group.before : group.after;
+        if (!side.isEmpty()) throw Error(Utf8(shown + ": graphemes on one side of a key are written together"));
+        side = token;
+      } else {
+        throw Error(Utf8("\"" + token + "\" is neither graphemes (capitals) nor a key (lower case)"));
+      }
+    }
+    groups.push_back(group);
+  }
+  return groups;
+}
+
+std::vector<Puzzle> ParseTable(const QString& text, const QString& name) {
+  const QStringList lines = text.split('\n');
+  static const QRegularExpression numberPattern("^[0-9]{4}$"), answerPattern("^[A-Z]+( [A-Z]+)*$");
   std::vector<Puzzle> puzzles;
   std::set<int> numbers;
-  std::set<QString> solutions;
+  std::set<QString> answers;
   for (int i = 0; i < lines.size(); ++i) {
     const QString line = lines[i].trimmed();
     if (line.isEmpty() || line.startsWith('#')) continue;
     const auto fail = [&](const QString& why) {
-      throw Error(Utf8(QStringLiteral("%1:%2: %3").arg(path).arg(i + 1).arg(why)));
+      throw Error(Utf8(QStringLiteral("%1:%2: %3").arg(name).arg(i + 1).arg(why)));
     };
     const QStringList fields = line.split('\t');
-    if (fields.size() != 3) fail("expected number, reading and solution separated by tabs");
+    if (fields.size() != 4) fail("expected number, reading, answer and difficulty separated by tabs");
     Puzzle puzzle;
     if (!numberPattern.match(fields[0]).hasMatch() || fields[0] == "0000") fail("the number is not 0001-9999");
     puzzle.number = fields[0].toInt();
-    QString spelled;
-    for (const QString& raw : fields[1].split('+')) {
-      const QString text = raw.trimmed();
-      Part part;
-      if (const auto m = picturePattern.match(text); m.hasMatch()) {
-        part = {m.captured(1), true};
-      } else if (lettersPattern.match(text).hasMatch() && text == text.toUpper()) {
-        part = {text, false};
-      } else {
-        fail("\"" + text + "\" is neither [PICTURE] nor capital letters");
-      }
-      spelled += part.text;
-      puzzle.reading.push_back(part);
+    try {
+      puzzle.reading = ParseReading(fields[1]);
+    } catch (const Error& e) {
+      fail(QString::fromStdString(e.what()));
     }
-    puzzle.solution = fields[2].trimmed();
-    if (spelled != puzzle.solution) fail("the reading spells " + spelled + ", not " + puzzle.solution);
+    puzzle.answer = fields[2].trimmed();
+    if (!answerPattern.match(puzzle.answer).hasMatch())
+      fail("the answer \"" + puzzle.answer + "\" is not words of capitals separated by one blank");
+    const QString letters = QString(puzzle.answer).remove(' ');
+    if (puzzle.Letters() != letters) fail("the reading spells " + puzzle.Letters() + ", not " + letters);
+    bool known = false;
+    for (Difficulty d : {Difficulty::kEasy, Difficulty::kMedium, Difficulty::kHard})
+      if (fields[3].trimmed() == DifficultyWord(d)) puzzle.difficulty = d, known = true;
+    if (!known) fail("the difficulty \"" + fields[3].trimmed() + "\" is not facile, medio or difficile");
     // The player ignores a longer description, so the solution would never show.
-    if (puzzle.Description().size() > 500) fail("the description is longer than 500 characters");
+    if (puzzle.Description().toUtf8().size() > 500) fail("the description is longer than 500 characters");
     if (!numbers.insert(puzzle.number).second) fail("number " + fields[0] + " repeats");
-    if (!solutions.insert(puzzle.solution).second) fail("solution " + puzzle.solution + " repeats");
+    if (!answers.insert(letters).second) fail("the answer " + puzzle.answer + " repeats");
     puzzles.push_back(puzzle);
   }
   return puzzles;
+}
+
+std::vector<Puzzle> ReadTable(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw Error(Utf8(path + ": " + file.errorString()));
+  return ParseTable(QString::fromUtf8(file.readAll()), path);
 }
 
 Composer::Composer(QString pictogramDir, const QStringList& fontDirs)
@@ -225,7 +294,7 @@ QStringList Composer::DefaultFontDirs() {
 // The drawing inside a pictogram file's root element: each pictogram is a plain
 // SVG of its own (viewBox 0 0 180 180), so it can be opened and edited alone.
 QString Composer::Pictogram(const QString& name) const {
-  const QString path = QDir(pictogramDir_).filePath(name.toLower() + ".svg");
+  const QString path = QDir(pictogramDir_).filePath(name + ".svg");
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) throw Error(Utf8("pictogram " + path + ": " + file.errorString()));
   const QString text = QString::fromUtf8(file.readAll());
@@ -234,6 +303,45 @@ QString Composer::Pictogram(const QString& name) const {
   const qsizetype close = text.lastIndexOf("</svg>");
   if (body < 0 || close < body) throw Error(Utf8("pictogram " + path + " is not an SVG file"));
   return text.mid(body + 1, close - body - 1).trimmed();
+}
+
+namespace {
+
+// How wide a group stands in the row, in page units at full size.
+double GroupWidth(const Group& g, const QFont& lone) {
+  return g.key.isEmpty() ? Outline(g.before, lone).boundingRect().width() : kPictureSize;
+}
+
+double RowScale(const Puzzle& puzzle, const QFont& lone) {
+  double total = kGap * (puzzle.reading.size() - 1);
+  for (const Group& g : puzzle.reading) total += GroupWidth(g, lone);
+  return std::min(1.0, kRowWidth / total);
+}
+
+double CapHeight(const QFont& font) { return Outline("H", font).boundingRect().height(); }
+
+// Graphemes written on a key: ink on a halo of paper, so they stay legible
+// wherever they cross the drawing.
+QString Graphemes(const QString& text, const QPainterPath& path) {
+  const QString d = PathData(path);
+  return QStringLiteral("<path fill=\"none\" stroke=\"%1\" stroke-width=\"12\" stroke-linejoin=\"round\" d=\"%2\"/>\n"
+                        "<path class=\"graphemes\" aria-label=\"%3\" fill=\"%4\" d=\"%2\"/>\n")
+      .arg(QString::fromLatin1(kPaper), d, Escaped(text), QString::fromLatin1(kInk));
+}
+
+}  // namespace
+
+double Composer::SmallestCapHeight(const Puzzle& puzzle) const {
+  const QFont lone = Face(boldFamily_, true, kLoneLetters);
+  bool onKey = false, alone = false;
+  for (const Group& g : puzzle.reading) {
+    if (g.key.isEmpty()) alone = true;
+    else if (!g.before.isEmpty() || !g.after.isEmpty()) onKey = true;
+  }
+  double smallest = CapHeight(Face(boldFamily_, true, 34));  // the diagram line
+  if (onKey) smallest = std::min(smallest, CapHeight(Face(boldFamily_, true, kKeyLetters)) * RowScale(puzzle, lone));
+  if (alone) smallest = std::min(smallest, CapHeight(lone) * RowScale(puzzle, lone));
+  return smallest;
 }
 
 QByteArray Composer::Svg(const Puzzle& puzzle) const {
@@ -247,47 +355,67 @@ QByteArray Composer::Svg(const Puzzle& puzzle) const {
   svg += "<metadata><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
          "xmlns:cc=\"http://creativecommons.org/ns#\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
          "<cc:Work rdf:about=\"\"><dc:description>" +
-         Escaped(puzzle.Description()) + "</dc:description></cc:Work></rdf:RDF></metadata>\n";
-  svg += QStringLiteral("<rect width=\"%1\" height=\"%2\" fill=\"#fbf6e9\"/>\n").arg(kWidth).arg(kHeight);
-  svg += "<rect x=\"14\" y=\"14\" width=\"932\" height=\"572\" rx=\"18\" fill=\"none\" stroke=\"#1a5276\" "
-         "stroke-width=\"6\"/>\n";
+         Escaped(puzzle.Description()) + "</dc:description><dc:rights>" + Escaped(kLicence) +
+         "</dc:rights><cc:license rdf:resource=\"" + kLicenceUrl + "\"/></cc:Work></rdf:RDF></metadata>\n";
+  svg += QStringLiteral("<rect width=\"%1\" height=\"%2\" fill=\"%3\"/>\n").arg(kWidth).arg(kHeight).arg(kPaper);
+  svg += QStringLiteral("<rect x=\"14\" y=\"14\" width=\"932\" height=\"572\" rx=\"18\" fill=\"none\" stroke=\"%1\" "
+                        "stroke-width=\"6\"/>\n")
+             .arg(kInk);
 
   const QPainterPath titlePath = Outline(title, Face(boldFamily_, true, 52));
   svg += TextElement("title", title,
                      titlePath.translated(kWidth / 2.0 - titlePath.boundingRect().width() / 2, 95), kInk);
 
-  // The row: pictures and letters side by side, centred, scaled down if too long.
-  const QFont letters = Face(boldFamily_, true, 96);
-  std::vector<QPainterPath> outlines;
-  double total = 0;
-  for (const Part& part : puzzle.reading) {
-    outlines.push_back(part.picture ? QPainterPath() : Outline(part.text, letters));
-    total += part.picture ? kPictureSize : outlines.back().boundingRect().width();
-  }
-  total += kGap * (puzzle.reading.size() - 1);
-  const double scale = std::min(1.0, kRowWidth / total);
+  // The difficulty, in the top right corner, in a colour of its own.
+  static const char* const kDifficultyInk[] = {"#1e8449", "#b9770e", "#a93226"};
+  const QString level = DifficultyWord(puzzle.difficulty).toUpper();
+  const char* levelInk = kDifficultyInk[static_cast<int>(puzzle.difficulty)];
+  const QPainterPath levelPath = Outline(level, Face(boldFamily_, true, 24));
+  const double levelWidth = levelPath.boundingRect().width();
+  svg += QStringLiteral("<rect x=\"%1\" y=\"36\" width=\"%2\" height=\"38\" rx=\"19\" fill=\"none\" stroke=\"%3\" "
+                        "stroke-width=\"3\"/>\n")
+             .arg(Number(914 - levelWidth - 32), Number(levelWidth + 32), QString::fromLatin1(levelInk));
+  svg += TextElement("difficulty", level, levelPath.translated(914 - 16 - levelWidth, 64), levelInk);
+
+  // The row: keys with their graphemes, and graphemes alone, side by side,
+  // centred, scaled down if too long.
+  const QFont lone = Face(boldFamily_, true, kLoneLetters);
+  const QFont onKey = Face(boldFamily_, true, kKeyLetters);
+  const double scale = RowScale(puzzle, lone);
+  double total = kGap * (puzzle.reading.size() - 1);
+  for (const Group& g : puzzle.reading) total += GroupWidth(g, lone);
   double x = kWidth / 2.0 - total * scale / 2;
-  for (size_t i = 0; i < puzzle.reading.size(); ++i) {
-    const Part& part = puzzle.reading[i];
-    if (part.picture) {
-      const QString at = QStringLiteral("translate(%1,%2)")
-                             .arg(Number(x), Number(kRowMiddle - kPictureSize / 2 * scale)) +
-                         (scale < 1 ? " scale(" + QString::number(scale, 'f', 3) + ")" : QString());
-      svg += QStringLiteral("<g class=\"picture\" aria-label=\"%1\" transform=\"%2\">\n%3\n</g>\n")
-                 .arg(Escaped(part.text), at, Pictogram(part.text));
-      x += (kPictureSize + kGap) * scale;
+  for (const Group& g : puzzle.reading) {
+    const double width = GroupWidth(g, lone);
+    // Each group is drawn in its own units: x from 0, y from the row's middle.
+    svg += QStringLiteral("<g class=\"group\" aria-label=\"%1\" transform=\"translate(%2,%3)%4\">\n")
+               .arg(Escaped(g.Text()), Number(x), Number(kRowMiddle),
+                    scale < 1 ? " scale(" + QString::number(scale, 'f', 3) + ")" : QString());
+    if (g.key.isEmpty()) {
+      svg += TextElement("graphemes", g.before, Outline(g.before, lone).translated(0, kLoneBaseline), kInk);
     } else {
-      QTransform place;
-      place.translate(x, kRowMiddle + kLettersBaseline * scale);
-      place.scale(scale, scale);
-      svg += TextElement("letters", part.text, place.map(outlines[i]), kInk);
-      x += (outlines[i].boundingRect().width() + kGap) * scale;
+      svg += QStringLiteral("<g class=\"key\" aria-label=\"%1\" transform=\"translate(0,%2) scale(%3)\">\n%4\n</g>\n")
+                 .arg(Escaped(g.key), Number(-kPictureSize / 2), QString::number(kPictureSize / kPictogramBox, 'f', 4),
+                      Pictogram(g.key));
+      // Graphemes read first sit over the key's top left corner, those read
+      // after it under its bottom right one.
+      const double capHeight = CapHeight(onKey);
+      if (!g.before.isEmpty())
+        svg += Graphemes(g.before, Outline(g.before, onKey)
+                                       .translated(-kKeyLettersOut, -kPictureSize / 2 - kKeyLettersOut + capHeight));
+      if (!g.after.isEmpty()) {
+        const QPainterPath path = Outline(g.after, onKey);
+        svg += Graphemes(g.after, path.translated(kPictureSize + kKeyLettersOut - path.boundingRect().width(),
+                                                  kPictureSize / 2 + kKeyLettersOut));
+      }
     }
+    svg += "</g>\n";
+    x += (width + kGap) * scale;
   }
 
   const QString hint = puzzle.Hint();
-  const QPainterPath hintPath = Outline(hint, Face(regularFamily_, false, 34));
-  svg += TextElement("hint", hint, hintPath.translated(kWidth / 2.0 - hintPath.boundingRect().width() / 2, 520),
+  const QPainterPath hintPath = Outline(hint, Face(boldFamily_, true, 34));
+  svg += TextElement("hint", hint, hintPath.translated(kWidth / 2.0 - hintPath.boundingRect().width() / 2, 540),
                      "#333");
   svg += "</svg>\n";
 
@@ -311,6 +439,7 @@ QImage Composer::Png(const Puzzle& puzzle, QSize size) const {
   renderer.render(&painter);
   painter.end();
   image.setText("Description", puzzle.Description());
+  image.setText("Copyright", kLicence);
   return image;
 }
 

@@ -1,6 +1,7 @@
 // The bundled rebus collection: every composed puzzle in the bundle is a picture
-// carrying its own solution, the collection is numbered without gaps and never
-// repeats a solution, and the composer's PNG mode and its table checks work.
+// carrying its own solution, the collection is numbered without gaps, every row
+// passes the editor's checks (and each check catches the fault it is for), and
+// the composer's PNG mode and its table checks work.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,10 +12,12 @@
 #include <QXmlStreamReader>
 
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 
 #include "collection.h"
+#include "editor.h"
 #include "support.h"
 
 // Failures show texts as text.
@@ -30,8 +33,11 @@ const char* const kDc = "http://purl.org/dc/elements/1.1/";
 // What a composed puzzle says about itself, read back with an XML reader.
 struct Composed {
   QString description;            // metadata > RDF > Work > dc:description
-  QStringList reading;            // the labels of its pictures and letters, in order
+  QString rights;                 // metadata > RDF > Work > dc:rights
+  QStringList groups;             // the labels of its groups, in order
+  QStringList keys;               // the labels of its keys, in order
   QString hint;                   // the label of its hint
+  QString difficulty;             // the label of its difficulty
   bool hasFontText = false;       // any <text> or font-family: the picture would need a font
 };
 
@@ -47,14 +53,19 @@ Composed ReadComposed(const QString& path) {
       open << xml.name().toString();
       const QString cls = xml.attributes().value("class").toString();
       const QString label = xml.attributes().value("aria-label").toString();
-      if (cls == "picture" || cls == "letters") c.reading << label;
+      if (cls == "group") c.groups << label;
+      if (cls == "key") c.keys << label;
       if (cls == "hint") c.hint = label;
+      if (cls == "difficulty") c.difficulty = label;
       if (xml.name() == u"text" || xml.attributes().hasAttribute("font-family")) c.hasFontText = true;
-      if (xml.name() == u"description" && xml.namespaceUri() == QLatin1String(kDc) &&
-          open.mid(open.size() - 4, 3) == QStringList{"metadata", "RDF", "Work"})
+      const bool inWork = open.mid(open.size() - 4, 3) == QStringList{"metadata", "RDF", "Work"};
+      if (xml.name() == u"description" && xml.namespaceUri() == QLatin1String(kDc) && inWork)
         c.description = xml.readElementText();
+      if (xml.name() == u"rights" && xml.namespaceUri() == QLatin1String(kDc) && inWork)
+        c.rights = xml.readElementText();
     }
-    if (xml.isEndElement() || (xml.isStartElement() && xml.name() == u"description")) {
+    if (xml.isEndElement() ||
+        (xml.isStartElement() && (xml.name() == u"description" || xml.name() == u"rights"))) {
       if (!open.isEmpty()) open.removeLast();
     }
   }
@@ -62,8 +73,14 @@ Composed ReadComposed(const QString& path) {
   return c;
 }
 
-// The reading read aloud, with blanks and plus signs taken out.
-QString Joined(const QString& reading) { return QString(reading).remove(QRegularExpression("[ +]")); }
+// The reading's letters, with blanks and commas taken out.
+QString Joined(const QString& reading) { return QString(reading).remove(QRegularExpression("[ ,]")).toUpper(); }
+
+// The smallest screen a player is maximized on: 800 x 600, less a task bar.
+// Capitals 16 px high there are twice those of the desktop's own 9 pt text.
+constexpr double kSmallestWindowScale = std::min(800.0 / collection::Composer::kPageWidth,
+                                                 560.0 / collection::Composer::kPageHeight);
+constexpr double kLeastCapHeight = 16;
 
 }  // namespace
 
@@ -74,6 +91,7 @@ TEST(Collection, EveryBundledPuzzleIsAPictureCarryingItsSolution) {
   ASSERT_EQ(static_cast<size_t>(files.size()), table.size()) << "the bundle and the table disagree";
   EXPECT_GE(files.size(), 60);
 
+  const collection::Composer composer(kPictograms, collection::Composer::DefaultFontDirs());
   std::set<QString> solutions;
   for (qsizetype i = 0; i < files.size(); ++i) {
     SCOPED_TRACE(files[i].toStdString());
@@ -92,31 +110,172 @@ TEST(Collection, EveryBundledPuzzleIsAPictureCarryingItsSolution) {
     const qsizetype equals = c.description.lastIndexOf(" = ");
     ASSERT_GT(equals, 0) << "description: \"" << c.description.toStdString() << "\"";
     const QString reading = c.description.left(equals);
-    const QString solution = c.description.mid(equals + 3);
-    EXPECT_EQ(Joined(reading), solution);
-    EXPECT_EQ(c.reading.join(" + "), reading) << "the pictures and letters drawn are not the reading";
+    const QString answer = c.description.mid(equals + 3);
+    EXPECT_EQ(Joined(reading), QString(answer).remove(' '));
+    EXPECT_EQ(c.groups.join(", "), reading) << "the keys and graphemes drawn are not the reading";
     EXPECT_EQ(c.description, table[i].Description()) << "the bundle is stale";
+    EXPECT_EQ(c.rights, collection::kLicence);
+    EXPECT_EQ(c.difficulty, collection::DifficultyWord(table[i].difficulty).toUpper());
+    QStringList keys;
+    for (const collection::Group& g : table[i].reading)
+      if (!g.key.isEmpty()) keys << g.key;
+    EXPECT_EQ(c.keys, keys);
 
-    const QRegularExpressionMatch hint = QRegularExpression("^Soluzione: una parola di (\\d+) lettere$").match(c.hint);
+    // The diagram is the answer's word lengths.
+    const QRegularExpressionMatch hint = QRegularExpression("^Diagramma \\(([0-9 ]+)\\): (una parola|frase di (\\d+) parole)$").match(c.hint);
     ASSERT_TRUE(hint.hasMatch()) << "hint: \"" << c.hint.toStdString() << "\"";
-    EXPECT_EQ(hint.captured(1).toInt(), solution.size());
-    EXPECT_TRUE(solutions.insert(solution).second) << solution.toStdString() << " repeats";
+    QStringList lengths;
+    for (const QString& word : answer.split(' ')) lengths << QString::number(word.size());
+    EXPECT_EQ(hint.captured(1), lengths.join(' '));
+    EXPECT_TRUE(solutions.insert(answer).second) << answer.toStdString() << " repeats";
+
+    // Every letter on the page is legible on the smallest screen.
+    EXPECT_GE(composer.SmallestCapHeight(table[i]) * kSmallestWindowScale, kLeastCapHeight);
   }
 }
 
-// Each pictogram is drawn once and used: one that no row names is dead weight,
-// and a row naming a missing one must stop the build, not draw a hole.
-TEST(Collection, EveryPictogramIsUsedAndEveryPictureHasOne) {
-  std::map<QString, int> uses;
-  for (const QString& name : QDir(kPictograms).entryList({"*.svg"}, QDir::Files)) uses[name.chopped(4)] = 0;
-  for (const collection::Puzzle& puzzle : collection::ReadTable(kTable))
-    for (const collection::Part& part : puzzle.reading)
-      if (part.picture) {
-        EXPECT_TRUE(uses.contains(part.text.toLower())) << "rebus " << puzzle.number << ": no pictogram for "
-                                                         << part.text.toStdString();
-        ++uses[part.text.toLower()];
-      }
-  for (const auto& [name, count] : uses) EXPECT_GT(count, 0) << name.toStdString() << ".svg is never used";
+// The pictogram library and its manifest agree: a file without a row has no
+// credit, a row without a file draws a hole; a key whose emoji the CLDR names
+// otherwise says why an Italian still names it so, and a drawing of ours or
+// an OpenMoji file is credited as such.
+TEST(Collection, EveryPictogramHasItsManifestRowAndCredit) {
+  const editor::Manifest manifest = editor::ReadManifest(kPictograms + "/manifest.tsv");
+  std::set<QString> files, rows;
+  for (const QString& name : QDir(kPictograms).entryList({"*.svg"}, QDir::Files)) files.insert(name.chopped(4));
+  for (const auto& [word, key] : manifest) {
+    rows.insert(word);
+    SCOPED_TRACE(word.toStdString());
+    EXPECT_TRUE(QRegularExpression("^(openmoji:[0-9A-F-]+|drawn)$").match(key.source).hasMatch()) << key.source.toStdString();
+    EXPECT_FALSE(key.author.isEmpty());
+    if (key.source == "drawn") {
+      EXPECT_EQ(key.cldr, "-");
+    }
+    if (key.cldr != "-" && key.cldr != word) {
+      EXPECT_TRUE(key.note.size() > 1) << "CLDR names it \"" << key.cldr.toStdString() << "\": the note must say why";
+    }
+  }
+  EXPECT_EQ(files, rows);
+  EXPECT_GE(manifest.size(), 150u);
+  for (const char* shipped : {"CREDITS.md", "LICENSE-CC-BY-SA-4.0.txt"})
+    EXPECT_TRUE(QFile::exists(kPictograms + "/" + shipped)) << shipped;
+}
+
+namespace {
+
+const editor::Lexicon& Words() {
+  static const editor::Lexicon lexicon(CORVELLA_COLLECTION "/editor");
+  return lexicon;
+}
+
+const editor::Manifest& Pictograms() {
+  static const editor::Manifest manifest = editor::ReadManifest(kPictograms + "/manifest.tsv");
+  return manifest;
+}
+
+// A row of a fixture: "F arco, M pere" spelling "FAR COMPERE"; its difficulty
+// is the measured one unless given.
+collection::Puzzle Row(int number, const QString& reading, const QString& answer,
+                       std::optional<collection::Difficulty> difficulty = {}) {
+  collection::Puzzle p;
+  p.number = number;
+  p.reading = collection::ParseReading(reading);
+  p.answer = answer;
+  p.difficulty = difficulty ? *difficulty : editor::MeasuredDifficulty(p, Words());
+  return p;
+}
+
+std::vector<collection::Puzzle> Times(int count, const QString& reading, const QString& answer) {
+  std::vector<collection::Puzzle> rows;
+  for (int i = 1; i <= count; ++i) rows.push_back(Row(i, reading, answer + QString(i, 'A')));
+  return rows;
+}
+
+std::set<std::string> RulesFiring(const std::vector<collection::Puzzle>& rows, const editor::Manifest& manifest) {
+  std::set<std::string> names;
+  for (const editor::Finding& f : editor::Check(rows, {Words(), manifest})) names.insert(f.rule.toStdString());
+  return names;
+}
+
+}  // namespace
+
+// The editor's checks over the whole collection: no row breaks any of them.
+TEST(Collection, EveryRowPassesTheEditorsChecks) {
+  const std::vector<collection::Puzzle> table = collection::ReadTable(kTable);
+  std::map<QString, QStringList> byRule;
+  for (const editor::Finding& f : editor::Check(table, {Words(), Pictograms()}))
+    byRule[f.rule] << QStringLiteral("  %1: %2").arg(f.number, 4, 10, QLatin1Char('0')).arg(f.why);
+  for (const editor::Rule& rule : editor::Rules())
+    EXPECT_FALSE(byRule.contains(rule.name)) << rule.name << " (" << rule.says << "):\n"
+                                             << byRule[rule.name].join('\n').toStdString();
+}
+
+// Each rule, on a small fixture: it catches the bad rows and lets the good
+// ones through. Every rule has its fixture here.
+TEST(Collection, EachRuleCatchesItsFaultAndOnlyThat) {
+  using collection::Difficulty;
+  // The swap rule needs a key with another name that spells a word: a crafted
+  // row of the manifest, a bow also called "orco".
+  editor::Manifest swapped = Pictograms();
+  swapped["arco"].word = "arco";
+  swapped["arco"].also = {"orco"};
+  editor::Manifest plain = Pictograms();
+  plain["arco"].word = "arco";
+  plain["arco"].also = {"arcobaleno"};
+  const struct {
+    const char* rule;
+    std::vector<collection::Puzzle> bad, good;
+    const editor::Manifest* manifest = nullptr;
+  } fixtures[] = {
+      {"spells", {Row(1, "sole, NNI", "SOLENNE")}, {Row(1, "sole, NNE", "SOLENNE")}},
+      {"answer-repeats",
+       {Row(1, "sole NNE", "SOLENNE"), Row(2, "SO, luna NNE", "SOLENNE")},
+       {Row(1, "sole NNE", "SOLENNE"), Row(2, "S pera NZA", "SPERANZA")}},
+      {"answer-repeats",
+       {Row(1, "S pera NZA", "SPERANZA"), Row(2, "S pera NZE", "SPERANZE")},
+       {Row(1, "S pera NZA", "SPERANZA"), Row(2, "sole NNE", "SOLENNE")}},
+      {"graphemes-in-a-row", {Row(1, "S pera NZA, SA luna", "SPERANZASALUNA")},
+       {Row(1, "S pera NZA, luna", "SPERANZALUNA")}},
+      {"keys-carry-half", {Row(1, "re GAL", "REGAL")}, {Row(1, "ape RTO", "APERTO")}},
+      {"gives-itself-away", {Row(1, "stella RE", "STELLARE")}, {Row(1, "sole NNE", "SOLENNE")}},
+      {"gives-itself-away", {Row(1, "nave TTA", "NAVETTA")}, {Row(1, "S pera NZA", "SPERANZA")}},
+      {"gives-itself-away", {Row(1, "pesce, cane", "PESCECANE")}, {Row(1, "P arco", "PARCO")}},
+      {"gives-itself-away", {Row(1, "GIRA sole", "GIRASOLE")}, {Row(1, "sole NNE", "SOLENNE")}},
+      {"gives-itself-away", {Row(1, "DIN uovo, luna", "DI NUOVO LUNA")}, {Row(1, "DIN uovo", "DI NUOVO")}},
+      {"known-words", {Row(1, "sole NNX", "SOLENNX")}, {Row(1, "sole NNE", "SOLENNE")}},
+      {"common-words", {Row(1, "sole RZIA", "SOLERZIA")}, {Row(1, "sole NNE", "SOLENNE")}},
+      {"decent", {Row(1, "MER, DA", "MERDA")}, {Row(1, "sole NNE", "SOLENNE")}},
+      {"key-in-manifest", {Row(1, "S orbo, NE", "SORBONE")}, {Row(1, "sole NNE", "SOLENNE")}},
+      {"key-overuse", Times(9, "sole", "SOLE"), Times(8, "sole", "SOLE")},
+      {"swap", {Row(1, "P arco", "PARCO")}, {Row(1, "P arco", "PARCO")}, &swapped},
+      {"difficulty", {Row(1, "sole NNE", "SOLENNE", Difficulty::kHard)}, {Row(1, "sole NNE", "SOLENNE")}},
+  };
+  std::set<std::string> covered;
+  for (const auto& f : fixtures) {
+    SCOPED_TRACE(f.rule);
+    covered.insert(f.rule);
+    const editor::Manifest& bad = f.manifest ? *f.manifest : Pictograms();
+    const editor::Manifest& good = f.manifest ? plain : Pictograms();
+    EXPECT_TRUE(RulesFiring(f.bad, bad).contains(f.rule)) << "the bad rows pass";
+    EXPECT_FALSE(RulesFiring(f.good, good).contains(f.rule)) << "the good rows fail";
+  }
+  for (const editor::Rule& rule : editor::Rules()) EXPECT_TRUE(covered.contains(rule.name)) << rule.name << " has no fixture";
+}
+
+// The generator proposes readings of a phrase a person wrote, each of which
+// passes every rule a puzzle must pass, and spells the phrase.
+TEST(Collection, TheGeneratorFindsReadingsThatPassTheChecks) {
+  const editor::Context context{Words(), Pictograms()};
+  for (const char* answer : {"FAR COMPERE", "SPERANZA"}) {
+    SCOPED_TRACE(answer);
+    const std::vector<collection::Puzzle> found = editor::Readings(answer, context, 10);
+    EXPECT_FALSE(found.empty());
+    for (const collection::Puzzle& p : found) {
+      EXPECT_EQ(p.answer, answer);
+      EXPECT_EQ(p.Letters(), QString(answer).remove(' '));
+      EXPECT_TRUE(editor::CheckOne(p, context).empty()) << p.Reading().toStdString();
+    }
+  }
+  EXPECT_TRUE(editor::Readings("STELLARE", context, 10).size() < 10);
 }
 
 // The PNG size is a build setting: the page is fitted within the size asked,
@@ -169,23 +328,29 @@ TEST(Collection, PngModeWritesPicturesWithTheirSolution) {
 // A broken row stops the composer with a message naming the line, and nothing
 // half-made is left behind for the launcher to count.
 TEST(Collection, BrokenTablesStopTheComposer) {
-  // A reading of 101 letters: a description of 505 characters.
+  // Fifty keys: a description of 551 characters.
   const auto LongRow = [] {
-    std::string reading = "A", solution = "A";
-    for (int i = 0; i < 100; ++i) reading += " + A", solution += "A";
-    return "0001\t" + reading + "\t" + solution;
+    std::string reading = "sole", solution = "SOLE";
+    for (int i = 0; i < 49; ++i) reading += ", sole", solution += " SOLE";
+    return "0001\t" + reading + ", AB\t" + solution + "AB\tfacile";
   };
   const struct {
     std::string row;
     const char* says;
   } cases[] = {
-      {"0001\t[NAVE] + TA\tNAVETTA", "spells NAVETA, not NAVETTA"},
-      {"0001\t[NAVE] + tta\tNAVETTA", "neither [PICTURE] nor capital letters"},
-      {"0001\t[NAVE] + TTA", "separated by tabs"},
-      {"001\t[NAVE] + TTA\tNAVETTA", "not 0001-9999"},
-      {"0001\t[NAVE] + TTA\tNAVETTA\n0001\t[RE] + BUS\tREBUS", "number 0001 repeats"},
-      {"0001\t[NAVE] + TTA\tNAVETTA\n0002\tNAVE + TTA\tNAVETTA", "solution NAVETTA repeats"},
-      {"0001\t[NAVICELLA] + TTA\tNAVICELLATTA", "navicella.svg"},
+      {"0001\tsole NN\tSOLENNE\tfacile", "spells SOLENN, not SOLENNE"},
+      {"0001\tsole Nne\tSOLENNE\tfacile", "\"Nne\" is neither graphemes"},
+      {"0001\tsole luna\tSOLELUNA\tfacile", "has two keys"},
+      {"0001\tS NN sole\tSNNSOLE\tfacile", "written together"},
+      {"0001\tsole, , NNE\tSOLENNE\tfacile", "empty group"},
+      {"0001\tsole NNE\tSOLENNE", "separated by tabs"},
+      {"0001\tsole NNE\tsolenne\tfacile", "not words of capitals"},
+      {"0001\tsole NNE\tSOLE  NNE\tfacile", "not words of capitals"},
+      {"0001\tsole NNE\tSOLENNE\tfacilissimo", "not facile, medio or difficile"},
+      {"001\tsole NNE\tSOLENNE\tfacile", "not 0001-9999"},
+      {"0001\tsole NNE\tSOLENNE\tfacile\n0001\tS pera NZA\tSPERANZA\tfacile", "number 0001 repeats"},
+      {"0001\tsole NNE\tSOLENNE\tfacile\n0002\tsole, NNE\tSOLE NNE\tfacile", "answer SOLE NNE repeats"},
+      {"0001\tnavicella TTA\tNAVICELLATTA\tfacile", "navicella.svg"},
       {LongRow(), "longer than 500"},
   };
   for (const auto& c : cases) {
@@ -207,7 +372,7 @@ TEST(Collection, BrokenTablesStopTheComposer) {
 // bundle, where the launcher would still count it; other files stay.
 TEST(Collection, ComposingTheWholeTableRemovesPuzzlesThatLeftIt) {
   TempDir dir("corvella-stale");
-  WriteFile(dir.path() / "table.tsv", "0001\t[NAVE] + TTA\tNAVETTA\n0002\t[RE] + [BUS]\tREBUS\n");
+  WriteFile(dir.path() / "table.tsv", "0001\tsole NNE\tSOLENNE\tfacile\n0002\tS pera NZA\tSPERANZA\tmedio\n");
   const fs::path out = dir.path() / "out";
   fs::create_directories(out);
   WriteFile(out / "morlavin_0003.lim", "left over");

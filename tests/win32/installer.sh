@@ -57,10 +57,11 @@ done
 # Silent install.
 timeout 120 /usr/lib/wine/wine64 "$setup" /S || fail "the silent install failed ($?)"
 install=$local_appdata/Programs/Corvella
-for file in corvella.exe morlavin.exe uninstall.exe corvella/morlavin_0001.lim; do
+for file in corvella.exe morlavin.exe uninstall.exe corvella/morlavin_0001.lim corvella/CREDITS.md \
+            corvella/LICENSE-CC-BY-SA-4.0.txt; do
   [ -f "$install/$file" ] || fail "not installed: $file"
 done
-installed_puzzles=$(find "$install/corvella" -type f | wc -l)
+installed_puzzles=$(find "$install/corvella" -type f -name 'morlavin_*.lim' | wc -l)
 [ "$installed_puzzles" -ge 1 ] || fail "no puzzle installed"
 [ -f "$programs/Corvella.lnk" ] || fail "no Start-menu shortcut in $programs"
 entry=$(wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r')
@@ -96,10 +97,25 @@ sleep 1
 shot windows-installer-player.png
 echo "random run: $staged shown as $(paste -sd' ' "$state")"
 
-# Solving by keyboard only: Enter, a wrong answer, Enter, then the right one
-# (a bundled puzzle's description ends "= SOLUTION"); Esc leaves the field.
-grep -q '^picture .* solution$' "$state" || fail "the puzzle has no solution: $(paste -sd'|' "$state")"
+xdotool key --window "$player" Escape
+wait_for 10 bash -c "! xdotool search --name '^Corvella - rebus\$' >/dev/null" || fail "Esc did not close the player"
+
+# Solving the collection's first phrase, its number set on the selectors, by
+# keyboard only: Enter, a wrong answer, Enter, then the right one with its
+# blanks (a bundled puzzle's description ends "= ANSWER"); Esc leaves the field.
+source "$here/../phrase_puzzle.sh"
+phrase=$(first_phrase "$here/../../puzzles/collection.tsv")
+[ -n "$phrase" ] || fail "the collection has no phrase"
+launcher_click() { xdotool mousemove --window "$launcher" "$1" "$2" click 1; }
+xdotool windowraise "$launcher"
+select_number launcher_click "$phrase"
+: >"$state"
+launcher_click 100 224  # ESEGUI IL REBUS N.
+wait_for 60 grep -q '^picture .* solution$' "$state" || fail "puzzle $phrase has no solution: $(paste -sd'|' "$state")"
+cmp -s "$install/corvella/morlavin_$phrase.lim" "$install/dalvisk.lim" || fail "run by number: not puzzle $phrase"
+player=$(xdotool search --name '^Corvella - rebus$' | head -n 1) || fail "no player window for puzzle $phrase"
 answer=$(sed -n 's/^solution-text .*= *//p' "$state" | head -n 1)
+[[ "$answer" == *" "* ]] || fail "puzzle $phrase's answer \"$answer\" is not a phrase"
 # Keys go to the player only once it has the focus: before, xdotool sends
 # them as synthetic events, which the player does not act on.
 timeout 5 xdotool windowactivate --sync "$player" 2>/dev/null || true
@@ -125,7 +141,7 @@ sleep 0.5
 xdotool search --name '^Corvella - rebus$' >/dev/null || fail "Esc in the field closed the player"
 xdotool key --window "$player" h
 wait_for 10 grep -q '^hint 1$' "$state" || fail "H gave no hint"
-echo "solving: a wrong answer, then \"$answer\" right, a hint"
+echo "solving: puzzle $phrase, a wrong answer, then \"$answer\" right, a hint"
 xdotool key --window "$player" Escape
 wait_for 10 bash -c "! xdotool search --name '^Corvella - rebus\$' >/dev/null" || fail "Esc did not close the player"
 xdotool windowraise "$launcher"

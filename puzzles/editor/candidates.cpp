@@ -1,0 +1,198 @@
+// corvella_candidates: proposes first readings for rebus answers, with the
+// pictogram manifest's keys, that pass every rule a single puzzle must pass.
+// Its output is suggestions for whoever curates the collection, who chooses.
+//
+//   corvella_candidates [options] words     answers taken from the frequency list
+//   corvella_candidates [options] phrases FILE
+//                                           answers written by a person, one a line
+//                                           (capitals or not, words separated by blanks)
+//   corvella_candidates [options] pairs     two-word phrases, a short word (di, per,
+//                                           con, ...) then a word of the frequency list,
+//                                           whose reading a key or graphemes straddle
+//   corvella_candidates [options] stats     figures of the collection table: kinds,
+//                                           difficulties, the rules' measures, findings
+//   corvella_candidates [options] scores    each row of the table with its difficulty
+//                                           score and the difficulty that score gives
+// Options:
+//   --zipf Z        words mode: answer words at least this common (default 3.5)
+//   --min-keys N    only readings with at least N keys (default 1)
+//   --per-answer N  readings shown per answer (default 3)
+//   --puzzles DIR   the puzzles folder whose editor/ lists and pictogram
+//                   manifest to use (default: the source tree's puzzles/)
+//   --table FILE    leave out answers this collection table already has
+//                   (default: DIR/collection.tsv)
+//
+// Each line printed is a table row without its number:
+//   reading<TAB>ANSWER<TAB>difficulty<TAB>appeal
+#include <QCoreApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "editor.h"
+
+namespace {
+
+int KeyCount(const editor::Puzzle& p) {
+  int n = 0;
+  for (const editor::Group& g : p.reading) n += !g.key.isEmpty();
+  return n;
+}
+
+// Whether a key or a group of graphemes straddles a word break of the answer:
+// the reading is divided anew, not read off word by word.
+bool Straddles(const editor::Puzzle& p) {
+  std::vector<int> breaks;
+  int at = 0;
+  for (const QString& word : p.Words()) breaks.push_back(at += word.size());
+  breaks.pop_back();
+  at = 0;
+  for (const editor::Group& g : p.reading)
+    for (const QString& part : {g.before, g.key, g.after}) {
+      for (int b : breaks)
+        if (b > at && b < at + part.size()) return true;
+      at += part.size();
+    }
+  return false;
+}
+
+// The figures a curator and a closing note want about a table.
+void Stats(const std::vector<editor::Puzzle>& table, const editor::Context& context, QTextStream& out) {
+  std::map<QString, int> kinds, levels, keyUses;
+  int graphemes = 0, letters = 0, cesure = 0, maxRun = 0;
+  double rarest = 9;
+  for (const editor::Puzzle& p : table) {
+    const int keys = KeyCount(p);
+    kinds[p.Words().size() > 1 ? "phrase" : keys > 1 ? "word from two keys or more" : "word from one key"]++;
+    levels[collection::DifficultyWord(p.difficulty)]++;
+    int run = 0;
+    for (const editor::Group& g : p.reading) {
+      graphemes += g.before.size() + g.after.size();
+      run += g.before.size();
+      maxRun = std::max(maxRun, run);
+      if (!g.key.isEmpty()) {
+        run = 0;
+        keyUses[g.key]++;
+      }
+      run += g.after.size();
+      maxRun = std::max(maxRun, run);
+    }
+    letters += p.Letters().size();
+    for (const QString& word : p.Words())
+      if (word.size() >= 4) rarest = std::min(rarest, context.lexicon.Zipf(word.toLower()));
+    // A key split by a word break of the answer.
+    int at = 0;
+    std::vector<int> breaks;
+    for (const QString& word : p.Words()) breaks.push_back(at += word.size());
+    at = 0;
+    for (const editor::Group& g : p.reading) {
+      at += g.before.size();
+      for (int b : breaks)
+        if (!g.key.isEmpty() && b > at && b < at + g.key.size()) ++cesure;
+      at += g.key.size() + g.after.size();
+    }
+  }
+  int mostUsed = 0;
+  for (const auto& [key, uses] : keyUses) mostUsed = std::max(mostUsed, uses);
+  out << "puzzles\t" << table.size() << '\n';
+  for (const auto& [kind, n] : kinds) out << "kind\t" << kind << '\t' << n << '\n';
+  for (const auto& [level, n] : levels) out << "difficulty\t" << level << '\t' << n << '\n';
+  out << "graphemes\t" << graphemes << " of " << letters << " letters ("
+      << QString::number(100.0 * graphemes / std::max(1, letters), 'f', 1) << " %)\n";
+  out << "longest run of graphemes\t" << maxRun << '\n';
+  out << "keys split by a word break (cesure)\t" << cesure << '\n';
+  out << "distinct keys used\t" << keyUses.size() << " of " << context.manifest.size() << '\n';
+  out << "most puzzles one key is in\t" << mostUsed << '\n';
+  out << "rarest answer word (Zipf)\t" << rarest << '\n';
+  std::map<QString, int> findings;
+  for (const editor::Finding& f : editor::Check(table, context)) findings[f.rule]++;
+  for (const editor::Rule& rule : editor::Rules()) out << "findings\t" << rule.name << '\t' << findings[rule.name] << '\n';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCommandLineParser parser;
+  parser.setApplicationDescription("Proposes first readings for rebus answers.");
+  parser.addHelpOption();
+  const QCommandLineOption zipf("zipf", "Least Zipf frequency of a word answer.", "Z", "3.5");
+  const QCommandLineOption minKeys("min-keys", "Least number of keys.", "N", "1");
+  const QCommandLineOption perAnswer("per-answer", "Readings shown per answer.", "N", "3");
+  const QCommandLineOption puzzles("puzzles", "The puzzles folder.", "DIR", CORVELLA_PUZZLES_DIR);
+  const QCommandLineOption table("table", "Collection table whose answers are left out.", "FILE");
+  parser.addOptions({zipf, minKeys, perAnswer, puzzles, table});
+  parser.addPositionalArgument("mode", "words, or phrases FILE");
+  parser.process(app);
+  const QStringList args = parser.positionalArguments();
+  try {
+    const QString dir = parser.value(puzzles);
+    const editor::Lexicon lexicon(dir + "/editor");
+    const editor::Manifest manifest = editor::ReadManifest(dir + "/pictograms/manifest.tsv");
+    const editor::Context context{lexicon, manifest};
+    const QString tablePath = parser.isSet(table) ? parser.value(table) : dir + "/collection.tsv";
+    std::set<QString> taken;
+    if (QFile::exists(tablePath))
+      for (const collection::Puzzle& p : collection::ReadTable(tablePath))
+        taken.insert(QString(p.answer).remove(' '));
+
+    QTextStream out(stdout);
+    if (args.value(0) == "stats") {
+      Stats(collection::ReadTable(tablePath), context, out);
+      return 0;
+    }
+    if (args.value(0) == "scores") {
+      for (const editor::Puzzle& p : collection::ReadTable(tablePath))
+        out << QStringLiteral("%1").arg(p.number, 4, 10, QLatin1Char('0')) << '\t' << p.Reading() << '\t' << p.answer
+            << '\t' << QString::number(editor::DifficultyScore(p, lexicon), 'f', 2) << '\t'
+            << collection::DifficultyWord(editor::MeasuredDifficulty(p, lexicon)) << '\n';
+      return 0;
+    }
+    QStringList answers;
+    if (args.value(0) == "words") {
+      static const QRegularExpression plain("^[a-z]{5,13}$");
+      for (const QString& word : lexicon.CommonWords(parser.value(zipf).toDouble()))
+        if (plain.match(word).hasMatch()) answers << word.toUpper();
+    } else if (args.value(0) == "pairs") {
+      static const QRegularExpression plain("^[a-z]{4,10}$");
+      const QStringList shortWords = {"a",  "al",  "da",  "dal", "di",  "del", "in", "nel", "con", "su",
+                                      "sul", "per", "tra", "fra", "il", "la",  "lo", "le",  "un",  "una",
+                                      "non", "che", "ma",  "se",  "mi", "ti",  "si", "ci",  "ne",  "col"};
+      for (const QString& word : lexicon.CommonWords(parser.value(zipf).toDouble()))
+        if (plain.match(word).hasMatch())
+          for (const QString& first : shortWords) answers << (first + " " + word).toUpper();
+    } else if (args.value(0) == "phrases" && args.size() == 2) {
+      QFile file(args[1]);
+      if (!file.open(QIODevice::ReadOnly)) throw collection::Error((args[1] + ": " + file.errorString()).toStdString());
+      for (const QByteArray& line : file.readAll().split('\n')) {
+        const QString phrase = QString::fromUtf8(line).simplified().toUpper();
+        if (!phrase.isEmpty() && !phrase.startsWith('#')) answers << phrase;
+      }
+    } else {
+      std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
+      return 1;
+    }
+
+    for (const QString& answer : answers) {
+      if (taken.contains(QString(answer).remove(' '))) continue;
+      int shown = 0;
+      for (const editor::Puzzle& p : editor::Readings(answer, context, 50)) {
+        if (KeyCount(p) < parser.value(minKeys).toInt()) continue;
+        if (args.value(0) == "pairs" && !Straddles(p)) continue;
+        out << p.Reading() << '\t' << p.answer << '\t' << collection::DifficultyWord(p.difficulty) << '\t'
+            << QString::number(editor::Appeal(p, lexicon), 'f', 2) << '\n';
+        if (++shown == parser.value(perAnswer).toInt()) break;
+      }
+      out.flush();
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "corvella_candidates: %s\n", e.what());
+    return 1;
+  }
+}
