@@ -30,7 +30,7 @@ inline constexpr double kMinZipf = 2.5;  // each answer word of four letters or 
 // A row of the pictogram manifest (puzzles/pictograms/manifest.tsv).
 struct Key {
   QString word;    // "stella": pictograms/stella.svg
-  QString source;  // "openmoji:2B50" or "drawn"
+  QString source;  // "openmoji:2B50", "drawn", or "plural:pera" for several of another key
   QString author;
   QString cldr;    // the emoji's Italian CLDR short name; "-" for a drawing of our own
   QStringList also;  // other names a solver might give the picture

@@ -136,8 +136,8 @@ TEST(Collection, EveryBundledPuzzleIsAPictureCarryingItsSolution) {
 
 // The pictogram library and its manifest agree: a file without a row has no
 // credit, a row without a file draws a hole; a key whose emoji the CLDR names
-// otherwise says why an Italian still names it so, and a drawing of ours or
-// an OpenMoji file is credited as such.
+// otherwise says why an Italian still names it so, and a drawing of ours, an
+// OpenMoji file or a plural made from another key is credited as such.
 TEST(Collection, EveryPictogramHasItsManifestRowAndCredit) {
   const editor::Manifest manifest = editor::ReadManifest(kPictograms + "/manifest.tsv");
   std::set<QString> files, rows;
@@ -145,7 +145,12 @@ TEST(Collection, EveryPictogramHasItsManifestRowAndCredit) {
   for (const auto& [word, key] : manifest) {
     rows.insert(word);
     SCOPED_TRACE(word.toStdString());
-    EXPECT_TRUE(QRegularExpression("^(openmoji:[0-9A-F-]+|drawn)$").match(key.source).hasMatch()) << key.source.toStdString();
+    EXPECT_TRUE(QRegularExpression("^(openmoji:[0-9A-F-]+|drawn|plural:[a-z]+)$").match(key.source).hasMatch())
+        << key.source.toStdString();
+    // Several of a thing drawn together are its plural, made from its own picture.
+    if (key.source.startsWith("plural:")) {
+      EXPECT_TRUE(manifest.contains(key.source.mid(7))) << "no singular " << key.source.toStdString();
+    }
     EXPECT_FALSE(key.author.isEmpty());
     if (key.source == "drawn") {
       EXPECT_EQ(key.cldr, "-");
@@ -306,6 +311,7 @@ TEST(Collection, PngModeWritesPicturesWithTheirSolution) {
       EXPECT_EQ(reader.format(), "png");
       EXPECT_EQ(reader.size(), c.written);
       EXPECT_EQ(reader.text("Description"), puzzle->Description());
+      EXPECT_EQ(reader.text("Copyright"), collection::kLicence);
       const QImage picture = reader.read();
       ASSERT_FALSE(picture.isNull()) << reader.errorString().toStdString();
       EXPECT_EQ(picture.pixelColor(c.written.width() * 300 / 1920, c.written.height() / 2), QColor("#fbf6e9"))

@@ -7,7 +7,9 @@ key against its Italian CLDR short name.
 OPENMOJI is the unpacked npm package openmoji@17.0.0 (the folder holding
 color/svg/ and data/openmoji.json), CLDR the unpacked cldr-annotations-full@48.2.0
 (the folder holding annotations/it/annotations.json). Rows whose source is
-`drawn` are left alone: those files are edited by hand.
+`drawn` are left alone: those files are edited by hand. Rows whose source is
+`plural:SINGULAR` are made by make_plurals.py; this only checks that their row
+credits the singular's author and that their file is up to date.
 
 --fill rewrites the manifest's author and cldr columns from the two packages,
 so a new row needs only word, source, also and note. --authors prints the
@@ -20,6 +22,9 @@ import os
 import re
 import sys
 import unicodedata
+
+sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
+import make_plurals  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_MANIFEST = os.path.normpath(os.path.join(HERE, "..", "..", "pictograms", "manifest.tsv"))
@@ -97,6 +102,52 @@ def convert(word, hexcode, source_text, info):
     return "\n".join(out) + "\n"
 
 
+def check_plurals(rows, out_dir, fill):
+    """A plural is its singular's picture several times: the same author, no
+    CLDR name of its own, and a file as make_plurals.py writes it."""
+    problems = 0
+    by_word = {r["word"]: r for r in rows}
+    for row in rows:
+        word, source = row["word"], row["source"]
+        if not source.startswith("plural:"):
+            continue
+        singular = by_word.get(source[7:])
+        if not singular or singular["source"].startswith("plural:"):
+            print(f"{word}: {source[7:]} is not a singular key of the manifest")
+            problems += 1
+            continue
+        if fill:
+            row["author"], row["cldr"] = singular["author"], "-"
+        if row["author"] != singular["author"] or row["cldr"] != "-" or row["note"] != "-":
+            print(f"{word}: a plural has its singular's author ({singular['author']!r}), cldr - and note -")
+            problems += 1
+        try:
+            with open(os.path.join(out_dir, singular["word"] + ".svg"), encoding="utf-8") as f:
+                expected = make_plurals.make(word, singular["word"], f.read(), *make_plurals.PLURALS[word])
+            with open(os.path.join(out_dir, word + ".svg"), encoding="utf-8") as f:
+                stale = f.read() != expected
+        except (KeyError, OSError, ValueError, SyntaxError):
+            stale = True
+        if stale:
+            print(f"{word}: {word}.svg is not what make_plurals.py makes (run it)")
+            problems += 1
+        print(f"{word:<12} {source:<20} {'-':<24} (plural of {singular['word']})")
+    return problems
+
+
+def check_credits(rows, credits_path):
+    """Every author a row names is in CREDITS.md; a plural adds none, since its
+    singular's author is already there."""
+    with open(credits_path, encoding="utf-8") as f:
+        credits = f.read()
+    problems = 0
+    for author in sorted({r["author"] for r in rows if r["author"] != "Corvella"}):
+        if f"\n- {author}: " not in credits:
+            print(f"{author}: not credited in CREDITS.md (see --authors)")
+            problems += 1
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("openmoji", help="unpacked openmoji package")
@@ -135,6 +186,9 @@ def main():
             if row["author"] != "Corvella" or row["cldr"] != "-":
                 print(f"{word}: a drawing of ours has author Corvella and cldr -")
                 problems += 1
+        elif source.startswith("plural:"):
+            # Checked below, once every singular's author is known (and filled).
+            continue
         elif source.startswith("openmoji:"):
             hexcode = source.split(":", 1)[1]
             info = openmoji.get(hexcode)
@@ -173,6 +227,8 @@ def main():
             if row["note"] in ("", "-"):
                 problems += 1
         print(f"{word:<12} {source:<20} {name:<24} {verdict}")
+    problems += check_plurals(rows, out_dir, args.fill)
+    problems += check_credits(rows, os.path.join(os.path.dirname(os.path.abspath(args.manifest)), "CREDITS.md"))
     missing = {r["word"] for r in rows} ^ {f[:-4] for f in os.listdir(out_dir) if f.endswith(".svg")}
     for word in sorted(missing):
         print(f"{word}: listed in the manifest or present as .svg, not both")
