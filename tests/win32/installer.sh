@@ -97,25 +97,10 @@ sleep 1
 shot windows-installer-player.png
 echo "random run: $staged shown as $(paste -sd' ' "$state")"
 
-xdotool key --window "$player" Escape
-wait_for 10 bash -c "! xdotool search --name '^Corvella - rebus\$' >/dev/null" || fail "Esc did not close the player"
-
-# Solving the collection's first phrase, its number set on the selectors, by
-# keyboard only: Enter, a wrong answer, Enter, then the right one with its
-# blanks (a bundled puzzle's description ends "= ANSWER"); Esc leaves the field.
-source "$here/../phrase_puzzle.sh"
-phrase=$(first_phrase "$here/../../puzzles/collection.tsv")
-[ -n "$phrase" ] || fail "the collection has no phrase"
-launcher_click() { xdotool mousemove --window "$launcher" "$1" "$2" click 1; }
-xdotool windowraise "$launcher"
-select_number launcher_click "$phrase"
-: >"$state"
-launcher_click 100 224  # ESEGUI IL REBUS N.
-wait_for 60 grep -q '^picture .* solution$' "$state" || fail "puzzle $phrase has no solution: $(paste -sd'|' "$state")"
-cmp -s "$install/corvella/morlavin_$phrase.lim" "$install/dalvisk.lim" || fail "run by number: not puzzle $phrase"
-player=$(xdotool search --name '^Corvella - rebus$' | head -n 1) || fail "no player window for puzzle $phrase"
+# Solving by keyboard only: Enter, a wrong answer, Enter, then the right one
+# (a bundled puzzle's description ends "= SOLUTION"); Esc leaves the field.
+grep -q '^picture .* solution$' "$state" || fail "the puzzle has no solution: $(paste -sd'|' "$state")"
 answer=$(sed -n 's/^solution-text .*= *//p' "$state" | head -n 1)
-[[ "$answer" == *" "* ]] || fail "puzzle $phrase's answer \"$answer\" is not a phrase"
 # Keys go to the player only once it has the focus: before, xdotool sends
 # them as synthetic events, which the player does not act on.
 timeout 5 xdotool windowactivate --sync "$player" 2>/dev/null || true
@@ -141,9 +126,41 @@ sleep 0.5
 xdotool search --name '^Corvella - rebus$' >/dev/null || fail "Esc in the field closed the player"
 xdotool key --window "$player" h
 wait_for 10 grep -q '^hint 1$' "$state" || fail "H gave no hint"
-echo "solving: puzzle $phrase, a wrong answer, then \"$answer\" right, a hint"
+echo "solving: a wrong answer, then \"$answer\" right, a hint"
 xdotool key --window "$player" Escape
 wait_for 10 bash -c "! xdotool search --name '^Corvella - rebus\$' >/dev/null" || fail "Esc did not close the player"
+
+# The collection's first phrase, its number typed into the selectors, is
+# answered with its blanks and found right; Alt+F4 closes the player.
+source "$here/../phrase_puzzle.sh"
+phrase=$(first_phrase "$here/../../puzzles/collection.tsv")
+[ -n "$phrase" ] || fail "the collection has no phrase"
+launcher_click() { xdotool mousemove --window "$launcher" "$1" "$2" click 1; }
+timeout 5 xdotool windowactivate --sync "$launcher" 2>/dev/null || true
+wait_for 10 bash -c '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]' _ "$launcher" ||
+  fail "the launcher did not get the focus back (focus on $(xdotool getwindowfocus getwindowname 2>&1))"
+select_number launcher_click "$phrase"
+: >"$state"
+launcher_click 100 224  # ESEGUI IL REBUS N.
+wait_for 60 grep -q '^picture .* solution$' "$state" || fail "puzzle $phrase has no solution: $(paste -sd'|' "$state")"
+cmp -s "$install/corvella/morlavin_$phrase.lim" "$install/dalvisk.lim" || fail "run by number: not puzzle $phrase"
+player=$(xdotool search --name '^Corvella - rebus$' | head -n 1) || fail "no player window for puzzle $phrase"
+phrase_answer=$(sed -n 's/^solution-text .*= *//p' "$state" | head -n 1)
+[[ "$phrase_answer" == *" "* ]] || fail "puzzle $phrase's answer \"$phrase_answer\" is not a phrase"
+timeout 5 xdotool windowactivate --sync "$player" 2>/dev/null || true
+wait_for 10 bash -c '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]' _ "$player" ||
+  fail "the player of puzzle $phrase did not get the focus"
+xdotool key --window "$player" Return
+sleep 0.3
+xdotool type --window "$player" --delay 30 "$(tr '[:upper:]' '[:lower:]' <<<"$phrase_answer")"
+xdotool key --window "$player" Return
+wait_for 10 grep -q '^guess right$' "$state" || fail "\"$phrase_answer\" was not right: $(paste -sd'|' "$state")"
+sleep 0.5
+shot windows-installer-phrase.png
+xdotool key --window "$player" alt+F4
+wait_for 10 bash -c "! xdotool search --name '^Corvella - rebus\$' >/dev/null" || fail "Alt+F4 did not close the player"
+echo "phrase: puzzle $phrase answered \"$phrase_answer\" and found right"
+
 xdotool windowraise "$launcher"
 xdotool mousemove --window "$launcher" 472 235 click 1  # ESCI
 wait_for 10 bash -c "! xdotool search --name '^Corvella 1\\.0' >/dev/null" || fail "the launcher did not close"
