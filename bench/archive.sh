@@ -29,10 +29,12 @@ cp -r "$build/bundle" "$work/system"
 mkdir "$work/unpacked"
 tar -xzf "$archive" -C "$work/unpacked"
 bundled=$(echo "$work"/unpacked/Corvella-*)
+source "$here/measured_puzzle.sh"
+measured=$(measured_puzzle "$here/../puzzles/collection.tsv")
 for folder in "$work/system" "$bundled"; do
-  cp "$folder/corvella/morlavin_0001.lim" "$folder/dalvisk.lim"
+  cp "$folder/corvella/morlavin_$measured.lim" "$folder/dalvisk.lim"
 done
-cream=FBF6E9  # the colour at the centre of puzzle 0001
+cream=FBF6E9  # the colour at the centre of that puzzle
 
 results="$work/results"  # round, case, ms mapped, ms to pixels, peak PSS KiB, peak RSS KiB
 for round in $(seq "$rounds"); do

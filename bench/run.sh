@@ -35,14 +35,16 @@ if [ -x "$timer" ] && [ -x "$build/bench/make_files" ] && command -v Xvfb >/dev/
   cp -r "$build/bundle" "$work/bundle"
   files="$work/files"
   mkdir "$files"
-  cp "$work/bundle/corvella/morlavin_0001.lim" "$files/puzzle.svg"
+  root=$(cd "$here/.." && pwd)
+  source "$here/measured_puzzle.sh"
+  measured=$(measured_puzzle "$root/puzzles/collection.tsv")
+  cp "$work/bundle/corvella/morlavin_$measured.lim" "$files/puzzle.svg"
   "$build/bench/make_files" "$files/puzzle.svg" "$files" 2>/dev/null
   # The same bundled puzzle as the Windows build ships it: the composer's
   # 1920 x 1200 PNG, its solution in the file.
-  root=$(cd "$here/.." && pwd)
-  "$build/puzzles/composer/corvella_composer" --png --only 0001 "$root/puzzles/collection.tsv" \
+  "$build/puzzles/composer/corvella_composer" --png --only "$measured" "$root/puzzles/collection.tsv" \
     "$root/puzzles/pictograms" "$work/composed" >/dev/null 2>&1
-  cp "$work/composed/morlavin_0001.lim" "$files/composed.png"
+  cp "$work/composed/morlavin_$measured.lim" "$files/composed.png"
   cream=FBF6E9  # the colour at the centre of all four pictures
   kinds="svg png jpg composed"
   file_of() {

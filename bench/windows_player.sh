@@ -10,7 +10,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 linux=$(readlink -f "$1") windows=$(readlink -f "$2")
-puzzle=$(readlink -f "${3:-$windows/bundle/corvella/morlavin_0001.lim}")
+source "$here/measured_puzzle.sh"
+puzzle=$(readlink -f "${3:-$windows/bundle/corvella/morlavin_$(measured_puzzle "$here/../puzzles/collection.tsv").lim}")
 runs=${RUNS:-15}
 work=$(mktemp -d /tmp/corvella-bench-windows-XXXXXX)
 source "$here/../tests/x_session.sh"
