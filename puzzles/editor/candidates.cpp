@@ -6,9 +6,10 @@
 //   corvella_candidates [options] phrases FILE
 //                                           answers written by a person, one a line
 //                                           (capitals or not, words separated by blanks)
-//   corvella_candidates [options] pairs     two-word phrases, a short word (di, per,
-//                                           con, ...) then a word of the frequency list,
-//                                           whose reading a key or graphemes straddle
+//   corvella_candidates [options] pairs     two-word phrases, a word of the frequency
+//                                           list after or before one of the words phrases
+//                                           start or end with most (di, per, con, ...; mio,
+//                                           via, ...), whose reading a key or graphemes straddle
 //   corvella_candidates [options] stats     figures of the collection table: kinds,
 //                                           difficulties, the rules' measures, findings
 //   corvella_candidates [options] scores    each row of the table with its difficulty
@@ -160,12 +161,22 @@ int main(int argc, char** argv) {
         if (plain.match(word).hasMatch()) answers << word.toUpper();
     } else if (args.value(0) == "pairs") {
       static const QRegularExpression plain("^[a-z]{4,10}$");
-      const QStringList shortWords = {"a",  "al",  "da",  "dal", "di",  "del", "in", "nel", "con", "su",
-                                      "sul", "per", "tra", "fra", "il", "la",  "lo", "le",  "un",  "una",
-                                      "non", "che", "ma",  "se",  "mi", "ti",  "si", "ci",  "ne",  "col"};
+      // Words that start or end the phrases people say most: prepositions,
+      // articles, a few verbs, adverbs and possessives.
+      const QStringList before = {"a",   "al",   "da",   "dal",  "di",    "del",  "in",   "nel",  "con",
+                                  "su",  "sul",  "per",  "tra",  "fra",   "il",   "la",   "lo",   "le",
+                                  "un",  "una",  "non",  "che",  "ma",    "se",   "mi",   "ti",   "si",
+                                  "ci",  "ne",   "col",  "far",  "dar",   "fare", "dare", "stare", "avere",
+                                  "buon", "bel", "gran", "mal",  "ben",   "tutto", "ogni", "senza", "dopo",
+                                  "sotto", "sopra", "come", "dove", "molto", "poco", "tre",  "due",  "mio",
+                                  "era", "ora",  "poi",  "mai",  "sempre"};
+      const QStringList after = {"mio", "mia",  "tuo", "tua",   "suo",   "sua",  "mai",  "qui",  "poi",
+                                 "ora", "bene", "male", "via",  "fuori", "dentro", "sempre", "ancora", "tanto"};
       for (const QString& word : lexicon.CommonWords(parser.value(zipf).toDouble()))
-        if (plain.match(word).hasMatch())
-          for (const QString& first : shortWords) answers << (first + " " + word).toUpper();
+        if (plain.match(word).hasMatch()) {
+          for (const QString& first : before) answers << (first + " " + word).toUpper();
+          for (const QString& last : after) answers << (word + " " + last).toUpper();
+        }
     } else if (args.value(0) == "phrases" && args.size() == 2) {
       QFile file(args[1]);
       if (!file.open(QIODevice::ReadOnly)) throw collection::Error((args[1] + ": " + file.errorString()).toStdString());
