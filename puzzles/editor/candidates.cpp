@@ -76,13 +76,14 @@ void Stats(const std::vector<editor::Puzzle>& table, const editor::Context& cont
       graphemes += g.before.size() + g.after.size();
       run += g.before.size();
       maxRun = std::max(maxRun, run);
-      if (!g.key.isEmpty()) {
-        run = 0;
-        keyUses[g.key]++;
-      }
+      if (!g.key.isEmpty()) run = 0;
       run += g.after.size();
       maxRun = std::max(maxRun, run);
     }
+    std::set<QString> used;
+    for (const editor::Group& g : p.reading)
+      if (!g.key.isEmpty()) used.insert(g.key);
+    for (const QString& key : used) keyUses[key]++;
     letters += p.Letters().size();
     for (const QString& word : p.Words())
       if (word.size() >= 4) rarest = std::min(rarest, context.lexicon.Zipf(word.toLower()));

@@ -105,8 +105,14 @@ double RarestZipf(const Puzzle& p, const Lexicon& lexicon) {
 QString GivesAway(const QString& word, const QString& key, const Lexicon& lexicon) {
   if (word == key) return "is the key itself";
   if (key.size() < 3) return {};
-  if (word.size() == key.size() && Vowel(key.back()) && Vowel(word.back()) && word.chopped(1) == key.chopped(1))
-    return "is a form of the key";
+  // Another form of the same word: the two differ only in their last vowels
+  // (OCCHIO for occhi, STELLE for stella). A short word is not one: PER in
+  // "pera NNI = PER ANNI" is the key divided anew.
+  const auto stem = [](QString w) {
+    while (!w.isEmpty() && Vowel(w.back())) w.chop(1);
+    return w;
+  };
+  if (word.size() >= 4 && stem(word) == stem(key)) return "is a form of the key";
   for (const QString& stem : {key, Vowel(key.back()) ? key.chopped(1) : QString()})
     if (!stem.isEmpty() && word.startsWith(stem) && Suffixes().contains(word.mid(stem.size())))
       return "is made from the key's stem";
@@ -178,10 +184,17 @@ const std::vector<RuleBody>& Bodies() {
         "no answer word is a key, a form of one, made from its stem or a compound keeping it whole", true},
        [](const Puzzle& p, const Context& c, QStringList& why) {
          for (const QString& word : p.Words())
-           for (const Group& g : p.reading)
-             if (!g.key.isEmpty())
-               if (const QString how = GivesAway(Lower(word), g.key, c.lexicon); !how.isEmpty())
-                 why << word + " " + how + " \"" + g.key + "\"";
+           for (const Group& g : p.reading) {
+             if (g.key.isEmpty()) continue;
+             // Several of a thing give away what one of it would (RICCIO from ricci).
+             QStringList names = {g.key};
+             if (const auto key = c.manifest.find(g.key);
+                 key != c.manifest.end() && key->second.source.startsWith("plural:"))
+               names << key->second.source.mid(7);
+             for (const QString& name : names)
+               if (const QString how = GivesAway(Lower(word), name, c.lexicon); !how.isEmpty())
+                 why << word + " " + how + " \"" + name + "\"";
+           }
        }},
       {{"known-words", "every answer word is in witalian, hunspell-it or the allow-list", true},
        [](const Puzzle& p, const Context& c, QStringList& why) {
@@ -368,7 +381,7 @@ double DifficultyScore(const Puzzle& p, const Lexicon& lexicon) {
 
 Difficulty MeasuredDifficulty(const Puzzle& puzzle, const Lexicon& lexicon) {
   const double score = DifficultyScore(puzzle, lexicon);
-  return score < 1.25 ? Difficulty::kEasy : score < 2.25 ? Difficulty::kMedium : Difficulty::kHard;
+  return score < 1.5 ? Difficulty::kEasy : score < 2.5 ? Difficulty::kMedium : Difficulty::kHard;
 }
 
 double Appeal(const Puzzle& p, const Lexicon& lexicon) {

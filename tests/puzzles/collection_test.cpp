@@ -245,6 +245,8 @@ TEST(Collection, EachRuleCatchesItsFaultAndOnlyThat) {
       {"gives-itself-away", {Row(1, "nave TTA", "NAVETTA")}, {Row(1, "S pera NZA", "SPERANZA")}},
       {"gives-itself-away", {Row(1, "pesce, cane", "PESCECANE")}, {Row(1, "P arco", "PARCO")}},
       {"gives-itself-away", {Row(1, "GIRA sole", "GIRASOLE")}, {Row(1, "sole NNE", "SOLENNE")}},
+      {"gives-itself-away", {Row(1, "occhi O", "OCCHIO")}, {Row(1, "GIN occhi O", "GINOCCHIO")}},
+      {"gives-itself-away", {Row(1, "ricci O", "RICCIO")}, {Row(1, "U topi A", "UTOPIA")}},
       {"gives-itself-away", {Row(1, "DIN uovo, luna", "DI NUOVO LUNA")}, {Row(1, "DIN uovo", "DI NUOVO")}},
       {"known-words", {Row(1, "sole NNX", "SOLENNX")}, {Row(1, "sole NNE", "SOLENNE")}},
       {"common-words", {Row(1, "sole RZIA", "SOLERZIA")}, {Row(1, "sole NNE", "SOLENNE")}},
