@@ -12,7 +12,7 @@ win_build=${CORVELLA_WIN_BUILD_DIR:-build-win}      # x86_64: built, run and tes
 win32_build=${CORVELLA_WIN32_BUILD_DIR:-build-win32}  # i686: built only, this kernel cannot run it
 
 # Hunspell with Debian's Italian word lists is for the editor's checks on the puzzles.
-build_packages=(g++ cmake make libgtest-dev qt6-base-dev qt6-svg-dev libgl-dev qt6-qpa-plugins pkg-config
+build_packages=(g++ cmake make libgtest-dev qt6-base-dev qt6-svg-dev libgl-dev qt6-qpa-plugins pkg-config libimagequant-dev
                 fonts-liberation fonts-liberation2 zlib1g-dev libxcb-randr0-dev
                 libhunspell-dev hunspell-it witalian)
 # The Linux archive: Qt's Wayland plugins to carry, patchelf to point the
@@ -28,11 +28,11 @@ bench_packages=(xvfb libx11-dev libxtst-dev feh gpicview dbus)
 # The Windows leg: mingw-w64 cross compilers (posix threads), Wine to run the
 # tests, and an X server, window manager and screenshots for the window's test;
 # zlib built for mingw (the player's core inflates PNG text with it); NSIS for
-# the installer, and Qt with its SVG module for the build machine's
+# the installer, and Qt with its SVG module and libimagequant for the build machine's
 # program that draws the puzzles as PNG.
 windows_packages=(cmake make libgtest-dev g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64
                   libz-mingw-w64-dev fonts-liberation xvfb xdotool x11-utils imagemagick openbox nsis
-                  g++ qt6-base-dev qt6-svg-dev libgl-dev qt6-qpa-plugins)
+                  g++ qt6-base-dev qt6-svg-dev libgl-dev qt6-qpa-plugins pkg-config libimagequant-dev)
 
 install_missing() {
   local missing=()

@@ -14,9 +14,12 @@
 #include <QTransform>
 #include <QXmlStreamReader>
 
+#include <libimagequant.h>
+
 #include <climits>
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace collection {
 namespace {
@@ -429,6 +432,46 @@ QByteArray Composer::Svg(const Puzzle& puzzle) const {
   return bytes;
 }
 
+namespace {
+
+// The picture with at most 256 colours: a puzzle is flat colours and their
+// antialiased edges, which a good palette keeps without visible loss at a
+// third of the bytes. The page's paper and ink stay exactly as they are.
+QImage Paletted(const QImage& picture) {
+  const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888);
+  liq_attr* attr = liq_attr_create();
+  liq_set_speed(attr, 10);
+  liq_image* image = liq_image_create_rgba(attr, rgba.constBits(), rgba.width(), rgba.height(), 0);
+  for (const char* fixed : {kPaper, kInk}) {
+    const QColor c(fixed);
+    liq_image_add_fixed_color(image, liq_color{static_cast<unsigned char>(c.red()), static_cast<unsigned char>(c.green()),
+                                               static_cast<unsigned char>(c.blue()), 255});
+  }
+  liq_result* result = nullptr;
+  QImage out;
+  if (liq_image_quantize(image, attr, &result) == LIQ_OK) {
+    out = QImage(rgba.size(), QImage::Format_Indexed8);
+    std::vector<unsigned char*> rows(out.height());
+    for (int y = 0; y < out.height(); ++y) rows[y] = out.scanLine(y);
+    if (liq_write_remapped_image_rows(result, image, rows.data()) == LIQ_OK) {
+      const liq_palette* palette = liq_get_palette(result);
+      QList<QRgb> table;
+      for (unsigned i = 0; i < palette->count; ++i)
+        table << qRgb(palette->entries[i].r, palette->entries[i].g, palette->entries[i].b);
+      out.setColorTable(table);
+    } else {
+      out = QImage();
+    }
+    liq_result_destroy(result);
+  }
+  liq_image_destroy(image);
+  liq_attr_destroy(attr);
+  if (out.isNull()) throw Error("the picture could not be reduced to a palette");
+  return out;
+}
+
+}  // namespace
+
 QImage Composer::Png(const Puzzle& puzzle, QSize size) const {
   QSvgRenderer renderer(Svg(puzzle));
   if (!renderer.isValid()) throw Error(Utf8(QStringLiteral("rebus %1 does not render").arg(puzzle.number)));
@@ -438,9 +481,10 @@ QImage Composer::Png(const Puzzle& puzzle, QSize size) const {
   painter.setRenderHint(QPainter::Antialiasing);
   renderer.render(&painter);
   painter.end();
-  image.setText("Description", puzzle.Description());
-  image.setText("Copyright", kLicence);
-  return image;
+  QImage paletted = Paletted(image);
+  paletted.setText("Description", puzzle.Description());
+  paletted.setText("Copyright", kLicence);
+  return paletted;
 }
 
 }  // namespace collection
