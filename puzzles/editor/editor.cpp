@@ -149,12 +149,13 @@ const std::vector<RuleBody>& Bodies() {
       {{"answer-repeats", "no answer repeats, nor is a plural or another form of another answer", false},
        {},
        [](const std::vector<Puzzle>& puzzles, const Context&, std::vector<Finding>& out) {
-         std::map<QString, int> seen;  // letters, and one-word answers without their last vowel
+         std::map<QString, int> seen;  // letters, and one-word answers without their last vowels
          for (const Puzzle& p : puzzles) {
            const QString letters = QString(p.answer).remove(' ');
            QStringList forms = {letters};
-           if (p.Words().size() == 1 && letters.size() >= 4 && Vowel(letters.back().toLower()))
-             forms << letters.chopped(1) + "*";
+           QString stem = letters;
+           while (!stem.isEmpty() && Vowel(stem.back().toLower())) stem.chop(1);
+           if (p.Words().size() == 1 && stem.size() >= 3 && stem != letters) forms << stem + "*";
            for (const QString& form : forms) {
              if (const auto it = seen.find(form); it != seen.end())
                out.push_back({p.number, "answer-repeats",
@@ -219,6 +220,27 @@ const std::vector<RuleBody>& Bodies() {
        [](const Puzzle& p, const Context& c, QStringList& why) {
          for (const Group& g : p.reading)
            if (!g.key.isEmpty() && !c.manifest.contains(g.key)) why << "no pictogram \"" + g.key + "\" in the manifest";
+       }},
+      {{"same-letters-moved", "no two puzzles have the same keys and graphemes, only placed otherwise", false},
+       {},
+       [](const std::vector<Puzzle>& puzzles, const Context&, std::vector<Finding>& out) {
+         std::map<QString, int> seen;
+         for (const Puzzle& p : puzzles) {
+           QStringList keys;
+           QString graphemes;
+           for (const Group& g : p.reading) {
+             if (!g.key.isEmpty()) keys << g.key;
+             graphemes += g.before + g.after;
+           }
+           keys.sort();
+           std::sort(graphemes.begin(), graphemes.end());
+           const QString signature = keys.join(',') + '/' + graphemes;
+           if (const auto it = seen.find(signature); it != seen.end())
+             out.push_back({p.number, "same-letters-moved",
+                            QStringLiteral("the keys and graphemes of rebus %1, placed otherwise").arg(it->second)});
+           else
+             seen[signature] = p.number;
+         }
        }},
       {{"key-overuse", "no key is in more than eight puzzles", false},
        {},
