@@ -403,7 +403,7 @@ double DifficultyScore(const Puzzle& p, const Lexicon& lexicon) {
 
 Difficulty MeasuredDifficulty(const Puzzle& puzzle, const Lexicon& lexicon) {
   const double score = DifficultyScore(puzzle, lexicon);
-  return score < 1.5 ? Difficulty::kEasy : score < 2.5 ? Difficulty::kMedium : Difficulty::kHard;
+  return score < 1.65 ? Difficulty::kEasy : score < 2.45 ? Difficulty::kMedium : Difficulty::kHard;
 }
 
 double Appeal(const Puzzle& p, const Lexicon& lexicon) {
