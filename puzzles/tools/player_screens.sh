@@ -26,7 +26,7 @@ for number in "$@"; do
   cp "$build/bundle/corvella/morlavin_$number.lim" "$work/player/dalvisk.lim"
   state=$work/state-$number
   if [ "$system" = windows ]; then
-    CORVELLA_PLAYER_STATE=$(winepath -w "$state") wine "$work/player/morlavin.exe" >/dev/null 2>&1 &
+    CORVELLA_PLAYER_STATE=$(winpath "$state") wine "$work/player/morlavin.exe" >/dev/null 2>&1 &
   else
     CORVELLA_PLAYER_STATE=$state "$work/player/morlavin.exe" &
   fi
