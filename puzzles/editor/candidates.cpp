@@ -39,12 +39,6 @@
 
 namespace {
 
-int KeyCount(const editor::Puzzle& p) {
-  int n = 0;
-  for (const editor::Group& g : p.reading) n += !g.key.isEmpty();
-  return n;
-}
-
 // Whether a key or a group of graphemes straddles a word break of the answer:
 // the reading is divided anew, not read off word by word.
 bool Straddles(const editor::Puzzle& p) {
@@ -68,7 +62,7 @@ void Stats(const std::vector<editor::Puzzle>& table, const editor::Context& cont
   int graphemes = 0, letters = 0, cesure = 0, maxRun = 0;
   double rarest = 9;
   for (const editor::Puzzle& p : table) {
-    const int keys = KeyCount(p);
+    const int keys = editor::KeyCount(p);
     kinds[p.Words().size() > 1 ? "phrase" : keys > 1 ? "word from two keys or more" : "word from one key"]++;
     levels[collection::DifficultyWord(p.difficulty)]++;
     int run = 0;
@@ -87,17 +81,7 @@ void Stats(const std::vector<editor::Puzzle>& table, const editor::Context& cont
     letters += p.Letters().size();
     for (const QString& word : p.Words())
       if (word.size() >= 4) rarest = std::min(rarest, context.lexicon.Zipf(word.toLower()));
-    // A key split by a word break of the answer.
-    int at = 0;
-    std::vector<int> breaks;
-    for (const QString& word : p.Words()) breaks.push_back(at += word.size());
-    at = 0;
-    for (const editor::Group& g : p.reading) {
-      at += g.before.size();
-      for (int b : breaks)
-        if (!g.key.isEmpty() && b > at && b < at + g.key.size()) ++cesure;
-      at += g.key.size() + g.after.size();
-    }
+    cesure += editor::Cesure(p);
   }
   int mostUsed = 0;
   for (const auto& [key, uses] : keyUses) mostUsed = std::max(mostUsed, uses);
@@ -194,7 +178,7 @@ int main(int argc, char** argv) {
       if (taken.contains(QString(answer).remove(' '))) continue;
       int shown = 0;
       for (const editor::Puzzle& p : editor::Readings(answer, context, 50)) {
-        if (KeyCount(p) < parser.value(minKeys).toInt()) continue;
+        if (editor::KeyCount(p) < parser.value(minKeys).toInt()) continue;
         if (args.value(0) == "pairs" && !Straddles(p)) continue;
         out << p.Reading() << '\t' << p.answer << '\t' << collection::DifficultyWord(p.difficulty) << '\t'
             << QString::number(editor::Appeal(p, lexicon), 'f', 2) << '\n';

@@ -58,32 +58,10 @@ std::vector<int> Breaks(const Puzzle& p) {
   return breaks;
 }
 
-// Keys whose letters a word break of the answer splits.
-int Cesure(const Puzzle& p) {
-  const std::vector<int> breaks = Breaks(p);
-  int at = 0, count = 0;
-  for (const Group& g : p.reading) {
-    at += g.before.size();
-    if (!g.key.isEmpty())
-      for (int b : breaks)
-        if (b > at && b < at + g.key.size()) {
-          ++count;
-          break;
-        }
-    at += g.key.size() + g.after.size();
-  }
-  return count;
-}
-
 int KeyLetters(const Puzzle& p) {
   int n = 0;
   for (const Group& g : p.reading) n += g.key.size();
   return n;
-}
-
-int KeyCount(const Puzzle& p) {
-  return static_cast<int>(std::count_if(p.reading.begin(), p.reading.end(),
-                                        [](const Group& g) { return !g.key.isEmpty(); }));
 }
 
 int GraphemeGroups(const Puzzle& p) {
@@ -296,6 +274,27 @@ const std::vector<RuleBody>& Bodies() {
 }
 
 }  // namespace
+
+int Cesure(const Puzzle& p) {
+  const std::vector<int> breaks = Breaks(p);
+  int at = 0, count = 0;
+  for (const Group& g : p.reading) {
+    at += g.before.size();
+    if (!g.key.isEmpty())
+      for (int b : breaks)
+        if (b > at && b < at + g.key.size()) {
+          ++count;
+          break;
+        }
+    at += g.key.size() + g.after.size();
+  }
+  return count;
+}
+
+int KeyCount(const Puzzle& p) {
+  return static_cast<int>(std::count_if(p.reading.begin(), p.reading.end(),
+                                        [](const Group& g) { return !g.key.isEmpty(); }));
+}
 
 Manifest ReadManifest(const QString& path) {
   Manifest manifest;

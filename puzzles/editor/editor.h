@@ -89,6 +89,10 @@ std::vector<Finding> Check(const std::vector<Puzzle>& puzzles, const Context& co
 // Only the per-puzzle rules, for one puzzle.
 std::vector<Finding> CheckOne(const Puzzle& puzzle, const Context& context);
 
+// The keys a word break of the answer splits (cesure), and the keys read.
+int Cesure(const Puzzle& puzzle);
+int KeyCount(const Puzzle& puzzle);
+
 // How hard a puzzle is, from what can be measured: words in the answer, keys
 // split across its word breaks (cesure), how common its words are, how many
 // keys and grapheme groups. docs/puzzles.md gives the weights and the bounds.
