@@ -48,9 +48,18 @@ programs=$profile/Start/Programs
 mkdir -p "$local_appdata" "$programs"
 wine reg export "$folders" "$(winpath "$work/folders.reg")" /y >/dev/null 2>&1 &&
   wine reg export "$cached" "$(winpath "$work/cached.reg")" /y >/dev/null 2>&1 || fail "cannot save the profile's folders"
+# A reg command can fail while the session's other programs still start up
+# under load; each is asked again a few times before the test gives up.
+reg_add() {  # reg_add KEY NAME VALUE
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    wine reg add "$1" /v "$2" /t REG_SZ /d "$3" /f >/dev/null 2>&1 && return 0
+    sleep 1
+  done
+  return 1
+}
 for key in "$folders" "$cached"; do
-  wine reg add "$key" /v "Local AppData" /t REG_SZ /d "$(winpath "$local_appdata")" /f >/dev/null 2>&1 &&
-    wine reg add "$key" /v Programs /t REG_SZ /d "$(winpath "$programs")" /f >/dev/null 2>&1 ||
+  reg_add "$key" "Local AppData" "$(winpath "$local_appdata")" && reg_add "$key" Programs "$(winpath "$programs")" ||
     fail "cannot point the profile's folders into $profile"
 done
 
