@@ -315,11 +315,14 @@ double GroupWidth(const Group& g, const QFont& lone) {
   return g.key.isEmpty() ? Outline(g.before, lone).boundingRect().width() : kPictureSize;
 }
 
-double RowScale(const Puzzle& puzzle, const QFont& lone) {
+// The row's width at full size, and the scale that fits it in the page.
+double RowWidth(const Puzzle& puzzle, const QFont& lone) {
   double total = kGap * (puzzle.reading.size() - 1);
   for (const Group& g : puzzle.reading) total += GroupWidth(g, lone);
-  return std::min(1.0, kRowWidth / total);
+  return total;
 }
+
+double RowScale(const Puzzle& puzzle, const QFont& lone) { return std::min(1.0, kRowWidth / RowWidth(puzzle, lone)); }
 
 double CapHeight(const QFont& font) { return Outline("H", font).boundingRect().height(); }
 
@@ -385,9 +388,8 @@ QByteArray Composer::Svg(const Puzzle& puzzle) const {
   const QFont lone = Face(boldFamily_, true, kLoneLetters);
   const QFont onKey = Face(boldFamily_, true, kKeyLetters);
   const double scale = RowScale(puzzle, lone);
-  double total = kGap * (puzzle.reading.size() - 1);
-  for (const Group& g : puzzle.reading) total += GroupWidth(g, lone);
-  double x = kWidth / 2.0 - total * scale / 2;
+  const double capHeight = CapHeight(onKey);
+  double x = kWidth / 2.0 - RowWidth(puzzle, lone) * scale / 2;
   for (const Group& g : puzzle.reading) {
     const double width = GroupWidth(g, lone);
     // Each group is drawn in its own units: x from 0, y from the row's middle.
@@ -402,7 +404,6 @@ QByteArray Composer::Svg(const Puzzle& puzzle) const {
                       Pictogram(g.key));
       // Graphemes read first sit over the key's top left corner, those read
       // after it under its bottom right one.
-      const double capHeight = CapHeight(onKey);
       if (!g.before.isEmpty())
         svg += Graphemes(g.before, Outline(g.before, onKey)
                                        .translated(-kKeyLettersOut, -kPictureSize / 2 - kKeyLettersOut + capHeight));
