@@ -460,7 +460,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
 bool Plain() { return GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0; }
 
 // The player's keys, wherever the focus is. In the answer field every key
-// types, but Enter checks and Esc leaves it; elsewhere Esc closes, S shows
+// types, but Enter checks, Ctrl+A selects it all and Esc leaves it; elsewhere Esc closes, S shows
 // or hides the solution, H gives a letter and Enter goes to the field.
 bool HandleKey(const MSG& msg) {
   const bool in_field = g_player.answer && GetFocus() == g_player.answer;
@@ -470,7 +470,7 @@ bool HandleKey(const MSG& msg) {
   }
   if (msg.message == WM_CHAR) {
     // The characters of keys handled on their way down make no beep.
-    if (msg.wParam == L'\r' || msg.wParam == 27) return true;
+    if (msg.wParam == L'\r' || msg.wParam == 27 || (in_field && msg.wParam == 1)) return true;
     if (!in_field && (msg.wParam == L's' || msg.wParam == L'S' || msg.wParam == L'h' || msg.wParam == L'H'))
       return true;
     return false;
@@ -479,6 +479,9 @@ bool HandleKey(const MSG& msg) {
   if (in_field) {
     if (msg.wParam == VK_RETURN) CheckAnswer();
     else if (msg.wParam == VK_ESCAPE) SetFocus(g_player.window);
+    // Ctrl+A selects the whole answer, as in every other text field; a plain
+    // edit control does not do it by itself.
+    else if (msg.wParam == 'A' && GetKeyState(VK_CONTROL) < 0) SendMessageW(g_player.answer, EM_SETSEL, 0, -1);
     else return false;
     return true;
   }

@@ -140,7 +140,8 @@ xdotool key --window "$player" Escape
 wait_for 10 bash -c "! xdotool search --name '^Corvella - rebus\$' >/dev/null" || fail "Esc did not close the player"
 
 # The collection's first phrase, its number typed into the selectors, is
-# answered with its blanks and found right; Alt+F4 closes the player.
+# answered wrong, then, over Ctrl+A, with its blanks and found right; Alt+F4
+# closes the player.
 source "$here/../phrase_puzzle.sh"
 phrase=$(first_phrase "$here/../../puzzles/collection.tsv")
 [ -n "$phrase" ] || fail "the collection has no phrase"
@@ -161,9 +162,15 @@ wait_for 10 bash -c '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]' _ "$pla
   fail "the player of puzzle $phrase did not get the focus"
 xdotool key --window "$player" Return
 sleep 0.3
+# A wrong answer first, then Ctrl+A and the right one typed over it.
+xdotool type --window "$player" --delay 30 "moka"
+xdotool key --window "$player" Return
+wait_for 10 grep -q '^guess wrong$' "$state" || fail "no wrong guess on puzzle $phrase: $(paste -sd'|' "$state")"
+xdotool key --window "$player" ctrl+a
 xdotool type --window "$player" --delay 30 "$(tr '[:upper:]' '[:lower:]' <<<"$phrase_answer")"
 xdotool key --window "$player" Return
-wait_for 10 grep -q '^guess right$' "$state" || fail "\"$phrase_answer\" was not right: $(paste -sd'|' "$state")"
+wait_for 10 grep -q '^guess right$' "$state" ||
+  fail "\"$phrase_answer\" typed over Ctrl+A was not right: $(paste -sd'|' "$state")"
 sleep 0.5
 shot windows-installer-phrase.png
 xdotool key --window "$player" alt+F4
