@@ -21,6 +21,11 @@ wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
   local until=$((SECONDS + $1)); shift
   until "$@"; do [ $SECONDS -lt $until ] || return 1; sleep 0.2; done
 }
+focus_on() {  # focus_on WINDOW WHAT: activates the window and waits until it has the X focus
+  timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null || true
+  wait_for 10 bash -c '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]' _ "$1" ||
+    fail "$2 did not get the focus (focus on $(xdotool getwindowfocus getwindowname 2>&1))"
+}
 
 rm -rf "$work"
 mkdir -p "$work" "$shots"
@@ -112,9 +117,7 @@ grep -q '^picture .* solution$' "$state" || fail "the puzzle has no solution: $(
 answer=$(sed -n 's/^solution-text .*= *//p' "$state" | head -n 1)
 # Keys go to the player only once it has the focus: before, xdotool sends
 # them as synthetic events, which the player does not act on.
-timeout 5 xdotool windowactivate --sync "$player" 2>/dev/null || true
-wait_for 10 bash -c '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]' _ "$player" ||
-  fail "the player did not get the focus (focus on $(xdotool getwindowfocus getwindowname 2>&1))"
+focus_on "$player" "the player"
 xdotool key --window "$player" Return
 sleep 0.3
 xdotool type --window "$player" --delay 30 "sbagliato"
@@ -146,9 +149,7 @@ source "$here/../phrase_puzzle.sh"
 phrase=$(first_phrase "$here/../../puzzles/collection.tsv")
 [ -n "$phrase" ] || fail "the collection has no phrase"
 launcher_click() { xdotool mousemove --window "$launcher" "$1" "$2" click 1; }
-timeout 5 xdotool windowactivate --sync "$launcher" 2>/dev/null || true
-wait_for 10 bash -c '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]' _ "$launcher" ||
-  fail "the launcher did not get the focus back (focus on $(xdotool getwindowfocus getwindowname 2>&1))"
+focus_on "$launcher" "the launcher"
 select_number launcher_click "$phrase"
 : >"$state"
 launcher_click 100 224  # ESEGUI IL REBUS N.
@@ -157,9 +158,7 @@ cmp -s "$install/corvella/morlavin_$phrase.lim" "$install/dalvisk.lim" || fail "
 player=$(xdotool search --name '^Corvella - rebus$' | head -n 1) || fail "no player window for puzzle $phrase"
 phrase_answer=$(sed -n 's/^solution-text .*= *//p' "$state" | head -n 1)
 [[ "$phrase_answer" == *" "* ]] || fail "puzzle $phrase's answer \"$phrase_answer\" is not a phrase"
-timeout 5 xdotool windowactivate --sync "$player" 2>/dev/null || true
-wait_for 10 bash -c '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]' _ "$player" ||
-  fail "the player of puzzle $phrase did not get the focus"
+focus_on "$player" "the player of puzzle $phrase"
 xdotool key --window "$player" Return
 sleep 0.3
 # A wrong answer first, then Ctrl+A and the right one typed over it.
