@@ -9,7 +9,9 @@
 //   corvella_candidates [options] pairs     two-word phrases, a word of the frequency
 //                                           list after or before one of the words phrases
 //                                           start or end with most (di, per, con, ...; mio,
-//                                           via, ...), whose reading a key or graphemes straddle
+//                                           via, ...)
+//   A phrase's readings are shown only when a key or a group of graphemes
+//   straddles one of its word breaks: the reading is divided anew.
 //   corvella_candidates [options] stats     figures of the collection table: kinds,
 //                                           difficulties, the rules' measures, findings
 //   corvella_candidates [options] scores    each row of the table with its difficulty
@@ -179,7 +181,8 @@ int main(int argc, char** argv) {
       int shown = 0;
       for (const editor::Puzzle& p : editor::Readings(answer, context, 50)) {
         if (editor::KeyCount(p) < parser.value(minKeys).toInt()) continue;
-        if (args.value(0) == "pairs" && !Straddles(p)) continue;
+        // A phrase read off word by word is no rebus: its reading must be divided anew.
+        if (p.Words().size() > 1 && !Straddles(p)) continue;
         out << p.Reading() << '\t' << p.answer << '\t' << collection::DifficultyWord(p.difficulty) << '\t'
             << QString::number(editor::Appeal(p, lexicon), 'f', 2) << '\n';
         if (++shown == parser.value(perAnswer).toInt()) break;
