@@ -1,5 +1,6 @@
-// Decoding through WIC from memory: stream, decoder, first frame, conversion
-// to premultiplied BGRA, then the player's own resize.
+// Decoding through WIC from memory (for a PNG, only the chunks that make its
+// pixels): stream, decoder, first frame, conversion to premultiplied BGRA,
+// then the player's own resize.
 #include "decoder.h"
 
 #include <objbase.h>
@@ -7,6 +8,7 @@
 #include <windows.h>
 
 #include "picture_header.h"
+#include "png_chunks.h"
 #include "solution.h"
 
 namespace morlavin {
@@ -31,6 +33,12 @@ Decoded DecodePuzzle(std::string_view bytes, std::uint32_t box_width, std::uint3
                      std::uint32_t background) {
   if (const auto refused = CheckPuzzleBytes(bytes)) return Refused(*refused);
 
+  // WIC reads and inflates every chunk whole: it is given only those that make
+  // the pixels. The solution is read from the file as it came, by the core.
+  std::optional<std::string> pixel_chunks;
+  if (Sniff(bytes) == Format::kPng && !(pixel_chunks = PixelChunksOnly(bytes))) return Refused(Message::kNotAPicture);
+  const std::string_view decoded_bytes = pixel_chunks ? std::string_view(*pixel_chunks) : bytes;
+
   const HRESULT init = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   const bool uninit = SUCCEEDED(init);
   Decoded result = Refused(Message::kNotAPicture);
@@ -41,11 +49,11 @@ Decoded DecodePuzzle(std::string_view bytes, std::uint32_t box_width, std::uint3
     Com<IWICBitmapFrameDecode> frame;
     Com<IWICFormatConverter> converter;
     UINT width = 0, height = 0;
-    auto* data = reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data()));
+    auto* data = reinterpret_cast<BYTE*>(const_cast<char*>(decoded_bytes.data()));
     if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                    IID_PPV_ARGS(&factory.p))) &&
         SUCCEEDED(factory->CreateStream(&stream)) &&
-        SUCCEEDED(stream->InitializeFromMemory(data, DWORD(bytes.size()))) &&
+        SUCCEEDED(stream->InitializeFromMemory(data, DWORD(decoded_bytes.size()))) &&
         SUCCEEDED(factory->CreateDecoderFromStream(stream.p, nullptr, WICDecodeMetadataCacheOnDemand,
                                                    &decoder)) &&
         SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(frame->GetSize(&width, &height)) &&

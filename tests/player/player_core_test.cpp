@@ -16,8 +16,10 @@
 
 #include "answer.h"
 #include "bounds.h"
+#include "hostile_png.h"
 #include "messages.h"
 #include "picture_header.h"
+#include "png_chunks.h"
 #include "solution.h"
 #include "solving.h"
 #include "state_report.h"
@@ -233,6 +235,76 @@ TEST(Solution, ACompressedTextIsInflatedNoFurtherThanTheLimit) {
       EXPECT_TRUE(IsValidUtf8(*solution));
     }
   }
+}
+
+// The types of a PNG's chunks, in order; "cut" for bytes that are no whole chunk.
+std::string ChunkTypes(const std::string& png) {
+  std::string types;
+  std::size_t at = 8;
+  while (at < png.size()) {
+    if (png.size() - at < 12) return types + "cut";
+    const std::size_t length = (std::size_t(std::uint8_t(png[at])) << 24) | (std::size_t(std::uint8_t(png[at + 1])) << 16) |
+                               (std::size_t(std::uint8_t(png[at + 2])) << 8) | std::uint8_t(png[at + 3]);
+    if (length > png.size() - at - 12) return types + "cut";
+    types += png.substr(at + 4, 4) + " ";
+    at += 12 + length;
+  }
+  return types;
+}
+
+TEST(PixelChunks, OnlyWhatMakesThePixelsReachTheDecoder) {
+  const std::string png = Corpus("good.png");
+  ASSERT_EQ(ChunkTypes(png), "IHDR IDAT IEND ");
+  const std::string signature = png.substr(0, 8), ihdr = png.substr(8, 25);
+  const std::string rest = png.substr(33);  // IDAT and IEND
+  const std::string profile = "sRGB-like\0\0"s + Deflated(std::string(3000, 'p'));
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string kept;
+  } cases[] = {
+      {"text, time, size, Exif and an unknown chunk go",
+       signature + ihdr + Chunk("tEXt", "Description\0NAVE"s) + Chunk("tIME", std::string(7, '\1')) +
+           Chunk("pHYs", std::string(9, '\0')) + Chunk("eXIf", "MM\0*"s) + Chunk("juNK", "x") + rest,
+       "IHDR IDAT IEND "},
+      {"compressed text goes, however far it inflates",
+       signature + ihdr + Chunk("zTXt", "Description\0\0"s + hostile_png::DeflatedZeros(64 << 20)) +
+           Chunk("iTXt", "Description\0\1\0\0\0"s + hostile_png::DeflatedZeros(64 << 20)) + rest,
+       "IHDR IDAT IEND "},
+      {"what changes the colours stays, in its order",
+       signature + ihdr + Chunk("gAMA", Be32(45455)) + Chunk("cHRM", std::string(32, '\1')) +
+           Chunk("sRGB", "\0"s) + Chunk("cICP", "\1\15\0\1"s) + Chunk("iCCP", profile) +
+           Chunk("tRNS", "\0\0"s) + rest,
+       "IHDR gAMA cHRM sRGB cICP iCCP tRNS IDAT IEND "},
+      {"a profile that inflates past the bound goes",
+       signature + ihdr + Chunk("iCCP", "big\0\0"s + hostile_png::DeflatedZeros(kMaxColourProfileBytes + 1)) + rest,
+       "IHDR IDAT IEND "},
+      {"a profile of exactly the bound stays",
+       signature + ihdr + Chunk("iCCP", "big\0\0"s + hostile_png::DeflatedZeros(kMaxColourProfileBytes)) + rest,
+       "IHDR iCCP IDAT IEND "},
+      {"a damaged or cut-off profile goes",
+       signature + ihdr + Chunk("iCCP", "cut\0\0"s + Deflated(std::string(3000, 'p')).substr(0, 20)) +
+           Chunk("iCCP", "odd\0\1"s + Deflated("p")) + rest,
+       "IHDR IDAT IEND "},
+      {"an unknown critical chunk stays, for the decoder to refuse",
+       signature + ihdr + Chunk("QUUX", "x") + rest, "IHDR QUUX IDAT IEND "},
+      {"nothing after the end", png + Chunk("tEXt", "Description\0NAVE"s) + "trailing bytes", "IHDR IDAT IEND "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto kept = PixelChunksOnly(c.bytes);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->substr(0, 8), signature);
+    EXPECT_EQ(ChunkTypes(*kept), c.kept);
+  }
+  // A chunk running past the end: a cut-off file, or one that lies to make a
+  // decoder allocate two gigabytes.
+  for (const std::string& cut : {png.substr(0, 45), png.substr(0, png.size() - 5),
+                                 png.substr(0, png.size() - 12) + Be32(0x7FFFFFF0) + "zTXt" + "Description",
+                                 signature + ihdr + Be32(0x7FFFFFF0) + "iCCP" + "profile" + rest})
+    EXPECT_EQ(PixelChunksOnly(cut), std::nullopt) << ChunkTypes(cut);
+  // Chunks are copied byte for byte, checksums included.
+  EXPECT_EQ(PixelChunksOnly(png), png);
 }
 
 TEST(Answer, OnlyAWholeWellFormedAnswerIsTaken) {

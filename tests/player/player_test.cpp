@@ -31,6 +31,7 @@
 #include "PlayerWindow.h"
 #include "bounds.h"
 #include "confinement.h"
+#include "hostile_png.h"
 #include "loader.h"
 #include "messages.h"
 #include "puzzle_file.h"
@@ -286,13 +287,20 @@ struct Expected {
   std::string outcome;   // "picture", "picture WxH", "message TEXT", "message *" or "*"
   std::string solution;  // "" for none
 };
-std::map<std::string, Expected> ExpectedOutcomes() {
+// An outcome as tests/corpus/expected.tsv writes it, with a message's key as its text.
+std::string Outcome(const std::string& cell) {
   const std::map<std::string, morlavin::Message> keys = {
       {"empty", morlavin::Message::kEmptyFile},          {"missing", morlavin::Message::kMissingFile},
       {"folder", morlavin::Message::kFolderInPlace},     {"file-too-large", morlavin::Message::kFileTooLarge},
       {"not-a-picture", morlavin::Message::kNotAPicture}, {"picture-too-large", morlavin::Message::kPictureTooLarge},
       {"too-slow", morlavin::Message::kTooSlow},         {"interrupted", morlavin::Message::kInterrupted},
       {"cannot-start", morlavin::Message::kCannotStartReading}};
+  if (cell.starts_with("message ") && keys.contains(cell.substr(8)))
+    return "message " + morlavin::Text(keys.at(cell.substr(8)), "%s");
+  return cell;
+}
+
+std::map<std::string, Expected> ExpectedOutcomes() {
   std::map<std::string, Expected> expected;
   std::istringstream table(ReadFile(fs::path(CORVELLA_CORPUS) / "expected.tsv"));
   for (std::string line; std::getline(table, line);) {
@@ -301,10 +309,7 @@ std::map<std::string, Expected> ExpectedOutcomes() {
     std::istringstream cells(line);
     for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
     if (fields.size() < 3) continue;
-    std::string outcome = fields[1];
-    if (outcome.starts_with("message ") && keys.contains(outcome.substr(8)))
-      outcome = "message " + morlavin::Text(keys.at(outcome.substr(8)), "%s");
-    expected[fields[0]] = {outcome, fields[2] == "-" ? "" : fields[2]};
+    expected[fields[0]] = {Outcome(fields[1]), fields[2] == "-" ? "" : fields[2]};
   }
   return expected;
 }
@@ -335,6 +340,13 @@ TEST(PlayerProgram, EveryHostileFileEndsInAMessageOrThePicture) {
   for (const auto& entry : fs::directory_iterator(CORVELLA_CORPUS))
     if (entry.path().filename() != "expected.tsv") files.push_back({entry.path().string(), {}});
   for (auto& [name, bytes] : GeneratedHostileFiles(generatedDir.path())) files.push_back({name, bytes});
+  // PNGs whose chunks cost a decoder a gigabyte: shown or refused within a
+  // small fraction of that.
+  std::map<std::string, Expected> inflating;
+  for (const hostile_png::File& file : hostile_png::Files(CorpusBytes("good.png").toStdString())) {
+    files.push_back({file.name, QByteArray::fromStdString(file.bytes)});
+    inflating[file.name] = {Outcome(file.outcome), ""};
+  }
   for (const char* made : {"<folder>", "<missing>", "<oversized>"}) files.push_back({made, {}});
   const std::string good = (fs::path(CORVELLA_CORPUS) / "good.png").string();
   files.push_back({"<decoder crashes>", CorpusBytes("good.png"), "crash"});
@@ -344,6 +356,7 @@ TEST(PlayerProgram, EveryHostileFileEndsInAMessageOrThePicture) {
   // depending on how fast this machine is (a 10 MB description, 10,000
   // repeated scans), but for the motion photo and the FIFO.
   std::map<std::string, Expected> expected = ExpectedOutcomes();
+  expected.insert(inflating.begin(), inflating.end());
   expected["generated-motion-photo.jpg"] = {"picture 120x90", ""};
   expected["generated-fifo.svg"] = {"message *", ""};
   const auto deadline = std::chrono::milliseconds(morlavin::kDecodeDeadlineMs + 3000);
@@ -378,7 +391,7 @@ TEST(PlayerProgram, EveryHostileFileEndsInAMessageOrThePicture) {
       ::kill(run.pid, SIGTERM);
       ::waitpid(run.pid, nullptr, 0);
       for (pid_t child : run.children) EXPECT_TRUE(Ended(child)) << "child " << child << " outlived the player";
-      EXPECT_LT(run.peakKb, 1200L * 1024) << "peak memory of the process tree";
+      EXPECT_LT(run.peakKb, (inflating.contains(run.name) ? 200L : 1200L) * 1024) << "peak memory of the process tree";
       if (auto want = expected.find(run.name); want != expected.end()) {
         ++checked;
         EXPECT_TRUE(Matches(run.shown, want->second.outcome, run.dir->path() / "dalvisk.lim"))

@@ -4,13 +4,16 @@
 # player under Wine, each in a fresh folder as dalvisk.lim, with a deadline
 # and a memory cap, and checks what the window shows and the solution it
 # got (the player reports them through its test hook CORVELLA_PLAYER_STATE).
-# Also checks that the player lets another program replace the working file
-# while it is open.
-#   player_corpus.sh PLAYER CORPUS_DIR WORK_DIR WINE_PREFIX
+# Then the PNGs that WRITE_HOSTILE_PNGS makes (chunks that inflate to a
+# gigabyte, or declare two), each within a far smaller memory cap. Also checks
+# that the player lets another program replace the working file while it is
+# open.
+#   player_corpus.sh PLAYER CORPUS_DIR WORK_DIR WINE_PREFIX WRITE_HOSTILE_PNGS
 # The Wine prefix is the build's prefix for windows, booted on this test's X
 # server (a prefix booted without a display cannot open windows).
 set -uo pipefail
 player=$(readlink -f "$1") corpus=$(readlink -f "$2") work=$(readlink -m "$3") prefix=$(readlink -m "$4")
+write_hostile_pngs=$(readlink -f "$5")
 here=$(dirname "$(readlink -f "$0")")
 source "$here/../wine_x_session.sh"
 
@@ -18,6 +21,7 @@ source "$here/../wine_x_session.sh"
 # Wine's own start of the player comes on top.
 deadline=20             # seconds before the player counts as hung
 memory_cap_kib=1258291  # the player and its decoding child together (1.2 GiB)
+inflating_cap_kib=204800  # the same for the generated PNGs (200 MiB)
 
 rm -rf "$work/cases"
 mkdir -p "$work/cases"
@@ -62,8 +66,11 @@ run_case() {  # run_case NAME OUTCOME SOLUTION CASE_NUMBER [VARIABLE=VALUE...]
     "<missing>") ;;
     "<oversized>") truncate -s $((256 * 1024 * 1024 + 1)) "$dir/dalvisk.lim" ;;
     "<decoder "*|"<no decode child>") cp "$corpus/good.png" "$dir/dalvisk.lim" ;;
+    generated-*) cp "$work/generated/$name" "$dir/dalvisk.lim" ;;
     *) cp "$corpus/$name" "$dir/dalvisk.lim" ;;
   esac
+  local cap=$memory_cap_kib
+  [[ "$name" == generated-* ]] && cap=$inflating_cap_kib
   local state=$dir/state.txt started=$SECONDS peak=0 killed=""
   env "$@" CORVELLA_PLAYER_STATE="$(winpath "$state")" CORVELLA_PLAYER_QUIT=1 \
     /usr/lib/wine/wine64 "$dir/morlavin.exe" &
@@ -72,7 +79,7 @@ run_case() {  # run_case NAME OUTCOME SOLUTION CASE_NUMBER [VARIABLE=VALUE...]
     local now
     now=$(player_memory "$dir")
     [ "$now" -gt "$peak" ] && peak=$now
-    if [ "$now" -gt "$memory_cap_kib" ]; then killed="memory ${now} KiB"; fi
+    if [ "$now" -gt "$cap" ]; then killed="memory ${now} KiB"; fi
     if [ $((SECONDS - started)) -ge "$deadline" ]; then killed="deadline ${deadline} s"; fi
     if [ -n "$killed" ]; then
       kill -9 "$pid" 2>/dev/null
@@ -132,6 +139,17 @@ while IFS=$'\t' read -r name outcome solution windows; do
     *) run_case "$name" "$outcome" "$solution" "$n" ;;
   esac
 done <"$corpus/expected.tsv"
+mkdir -p "$work/generated"
+if /usr/lib/wine/wine64 "$write_hostile_pngs" "$(winpath "$corpus/good.png")" "$(winpath "$work/generated")"; then
+  while IFS=$'\t' read -r name outcome solution; do
+    n=$((n + 1))
+    rows=$((rows + 1))
+    run_case "$name" "$outcome" "$solution" "$n"
+  done < <(tr -d '\r' <"$work/generated/expected.tsv")
+else
+  echo "FAIL the generated PNGs could not be written"
+  failures=$((failures + 1))
+fi
 # Every file of the corpus has its row.
 for file in "$corpus"/*; do
   name=$(basename "$file")
