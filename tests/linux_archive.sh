@@ -201,9 +201,9 @@ close_player "$player"
 close_launcher "$launcher"
 
 # A puzzle of the user's own stays through the uninstall; nothing else does.
-cp "$installed/corvella/morlavin_0001.lim" "$installed/corvella/morlavin_0500.lim"
+cp "$installed/corvella/morlavin_0001.lim" "$installed/corvella/morlavin_9000.lim"
 "$installed/uninstall.sh" >"$work/uninstall.log" || fail "uninstall.sh: $(cat "$work/uninstall.log")"
 left=$(cd "$HOME" && find . -path ./.cache -prune -o \( -type f -o -type l \) -print)
-[ "$left" = "./.local/lib/corvella/corvella/morlavin_0500.lim" ] || fail "left after uninstalling: $left"
+[ "$left" = "./.local/lib/corvella/corvella/morlavin_9000.lim" ] || fail "left after uninstalling: $left"
 [ -z "$(fc-match -f '%{file}' 'Liberation Sans Narrow' | grep "$installed")" ] || fail "fontconfig still has the fonts"
 echo "installed, started from ~/.local/bin and uninstalled; the user's puzzle kept"
