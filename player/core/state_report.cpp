@@ -31,6 +31,7 @@ DecoderFault ParseDecoderFault(std::string_view value) {
   if (value == "crash") return DecoderFault::kCrash;
   if (value == "hang") return DecoderFault::kHang;
   if (value == "nostart") return DecoderFault::kNoStart;
+  if (value == "confinement") return DecoderFault::kConfinement;
   return DecoderFault::kNone;
 }
 

@@ -9,6 +9,7 @@
 //   guess right|wrong
 //   hint K                         (K letters given)
 //   window WxH maximized|normal
+//   confinement TEXT              (Windows, under the hook's "confinement" only)
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,7 @@ class StateReport {
   void Guess(bool right) const { Line(right ? "guess right" : "guess wrong"); }
   void Hint(std::size_t letters) const { Line("hint " + std::to_string(letters)); }
   void Window(std::uint32_t width, std::uint32_t height, bool maximized) const;
+  void Confinement(std::string_view text) const { Line("confinement " + std::string(text)); }
 
  private:
   void Line(const std::string& line) const;
@@ -40,8 +42,10 @@ class StateReport {
 
 // The decode child's test hook (CORVELLA_PLAYER_TEST_DECODER): a decoder that
 // crashes or never returns, or a child that cannot be started, so tests can
-// see each end in its message. Empty or unknown values change nothing.
-enum class DecoderFault { kNone, kCrash, kHang, kNoStart };
+// see each end in its message; or, on Windows, a child that reports the limits
+// it runs under and what it was refused instead of decoding. Empty or unknown
+// values change nothing.
+enum class DecoderFault { kNone, kCrash, kHang, kNoStart, kConfinement };
 inline constexpr char kDecoderFaultVariable[] = "CORVELLA_PLAYER_TEST_DECODER";
 DecoderFault ParseDecoderFault(std::string_view value);
 

@@ -26,13 +26,17 @@ struct ChildAnswer {
   std::optional<Message> message;  // set when there is no picture
   Picture picture;
   std::string solution;  // UTF-8, checked again by the core's rule
+  std::string confinement;  // the child's own report, under the test hook only
 };
 
 // The player's side, on a worker thread: decodes `bytes` (let go of once
-// sent) in a child started from `program`, under a job that ends it with the
-// player and bounds its memory where the system enforces job limits. A child
-// that cannot be started, that outlives its deadline, dies, or answers
-// something malformed gives the message saying so.
+// sent) in a child started from `program`, which inherits only its two pipe
+// ends, in a job that ends it with the player, bounds its memory where the
+// system enforces job limits, lets it start no process and keeps it from the
+// desktop's other windows, the clipboard, global atoms and system settings.
+// A child that cannot be so confined is never resumed: it gives the message
+// of a child that cannot be started. One that outlives its deadline, dies, or
+// answers something malformed gives the message saying so.
 ChildAnswer DecodeInChild(const std::wstring& program, std::string bytes, std::uint32_t box_width,
                           std::uint32_t box_height, std::uint32_t background);
 

@@ -399,6 +399,7 @@ void ShowOutcome(ChildAnswer* answer) {
   }
   InvalidateRect(g_player.window, nullptr, FALSE);
   UpdateWindow(g_player.window);
+  if (!answer->confinement.empty()) g_player.report.Confinement(answer->confinement);
   Report();
 }
 
@@ -543,7 +544,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     // while the user moves the window), so it waits for the window to exist.
     window_ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::thread([executable, bytes = std::move(bytes), box_width, box_height, no_child]() mutable {
-      auto* answer = new ChildAnswer(no_child ? ChildAnswer{Message::kCannotStartReading, {}, {}}
+      auto* answer = new ChildAnswer(no_child ? ChildAnswer{Message::kCannotStartReading, {}, {}, {}}
                                               : DecodeInChild(executable, std::move(bytes), box_width, box_height,
                                                               kBackgroundPixel));
       WaitForSingleObject(window_ready, INFINITE);

@@ -180,6 +180,33 @@ fi
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 
+# The decode child's confinement through the test hook: the job's limits as
+# the player reads them back from the job it made, then what the child finds
+# from inside (in a job; its limits, where the system shows them) and whether
+# starting a program was refused. The player never runs a child it could not
+# confine, so every picture above was decoded in a job whose limits were all
+# accepted; what a system does not read back or enforce (Wine: neither) is
+# printed as a note.
+dir=$work/cases/confinement
+mkdir -p "$dir"
+cp "$player" "$dir/morlavin.exe"
+cp "$corpus/good.png" "$dir/dalvisk.lim"
+CORVELLA_PLAYER_TEST_DECODER=confinement CORVELLA_PLAYER_QUIT=1 CORVELLA_PLAYER_STATE=$(winpath "$dir/state.txt") \
+  timeout "$deadline" /usr/lib/wine/wine64 "$dir/morlavin.exe"
+confinement=$(sed -n 's/^confinement //p' "$dir/state.txt" 2>/dev/null | head -n 1)
+limits="processes 1 breakaway forbidden memory 1073741824 kill-on-close yes ui 0xff"
+if [[ "$confinement" == "requested "*" | child job yes "* ]]; then
+  echo "ok   the decode child runs in the player's job: $confinement"
+  read_back=${confinement#requested }
+  read_back=${read_back%% | child *}
+  [ "$read_back" = "$limits" ] || echo "note this system reads the job's limits back as \"$read_back\", not \"$limits\""
+  [[ "$confinement" == *"start-program allowed" ]] &&
+    echo "note this system lets a job limited to one process start another: the limit is set, not enforced"
+else
+  echo "FAIL the decode child's confinement: \"$confinement\""
+  failures=$((failures + 1))
+fi
+
 echo "--- results (file, outcome, seconds, peak memory):"
 cat "$results"
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
