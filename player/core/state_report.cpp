@@ -32,6 +32,7 @@ DecoderFault ParseDecoderFault(std::string_view value) {
   if (value == "hang") return DecoderFault::kHang;
   if (value == "nostart") return DecoderFault::kNoStart;
   if (value == "confinement") return DecoderFault::kConfinement;
+  if (value == "unconfinable") return DecoderFault::kUnconfinable;
   return DecoderFault::kNone;
 }
 

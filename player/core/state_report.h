@@ -43,9 +43,9 @@ class StateReport {
 // The decode child's test hook (CORVELLA_PLAYER_TEST_DECODER): a decoder that
 // crashes or never returns, or a child that cannot be started, so tests can
 // see each end in its message; or, on Windows, a child that reports the limits
-// it runs under and what it was refused instead of decoding. Empty or unknown
-// values change nothing.
-enum class DecoderFault { kNone, kCrash, kHang, kNoStart, kConfinement };
+// it runs under and what it was refused instead of decoding, or a job that
+// refuses to confine it. Empty or unknown values change nothing.
+enum class DecoderFault { kNone, kCrash, kHang, kNoStart, kConfinement, kUnconfinable };
 inline constexpr char kDecoderFaultVariable[] = "CORVELLA_PLAYER_TEST_DECODER";
 DecoderFault ParseDecoderFault(std::string_view value);
 

@@ -229,7 +229,8 @@ ChildAnswer DecodeInChild(const std::wstring& program, std::string bytes, std::u
 
   // Confined before it runs a single instruction of its own, or never run.
   Handle job{CreateJobObjectW(nullptr, nullptr)};
-  if (!job.h || !Confine(job.h, process.hProcess)) {
+  const bool refused = ParseDecoderFault(TestFault()) == DecoderFault::kUnconfinable;  // test hook
+  if (!job.h || refused || !Confine(job.h, process.hProcess)) {
     TerminateProcess(process.hProcess, 1);
     return Failed(Message::kCannotStartReading);
   }

@@ -207,6 +207,22 @@ else
   failures=$((failures + 1))
 fi
 
+# A child the job cannot confine is never run: the window says the reading
+# could not be started.
+dir=$work/cases/unconfinable
+mkdir -p "$dir"
+cp "$player" "$dir/morlavin.exe"
+cp "$corpus/good.png" "$dir/dalvisk.lim"
+CORVELLA_PLAYER_TEST_DECODER=unconfinable CORVELLA_PLAYER_QUIT=1 CORVELLA_PLAYER_STATE=$(winpath "$dir/state.txt") \
+  timeout "$deadline" /usr/lib/wine/wine64 "$dir/morlavin.exe"
+shown=$(grep -v '^loading$' "$dir/state.txt" 2>/dev/null | head -n 1)
+if [ "$shown" = "message ${texts[cannot-start]}" ]; then
+  echo "ok   a child the job cannot confine is not run: $shown"
+else
+  echo "FAIL a child the job cannot confine: shows \"$shown\""
+  failures=$((failures + 1))
+fi
+
 echo "--- results (file, outcome, seconds, peak memory):"
 cat "$results"
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
