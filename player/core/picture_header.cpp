@@ -5,18 +5,10 @@
 #include <cstring>
 
 #include "bounds.h"
+#include "byte_order.h"
 
 namespace morlavin {
 namespace {
-
-std::uint32_t Be16(std::string_view b, std::size_t at) {
-  return (std::uint32_t(std::uint8_t(b[at])) << 8) | std::uint8_t(b[at + 1]);
-}
-std::uint32_t Be32(std::string_view b, std::size_t at) { return (Be16(b, at) << 16) | Be16(b, at + 2); }
-std::uint32_t Le16(std::string_view b, std::size_t at) {
-  return (std::uint32_t(std::uint8_t(b[at + 1])) << 8) | std::uint8_t(b[at]);
-}
-std::uint32_t Le32(std::string_view b, std::size_t at) { return (Le16(b, at + 2) << 16) | Le16(b, at); }
 
 constexpr DeclaredPicture kBroken{HeaderVerdict::kBroken, 0, 0};
 

@@ -6,13 +6,10 @@
 #include <algorithm>
 #include <array>
 
+#include "byte_order.h"
+
 namespace morlavin {
 namespace {
-
-std::uint32_t Be32(std::string_view b, std::size_t at) {
-  return (std::uint32_t(std::uint8_t(b[at])) << 24) | (std::uint32_t(std::uint8_t(b[at + 1])) << 16) |
-         (std::uint32_t(std::uint8_t(b[at + 2])) << 8) | std::uint8_t(b[at + 3]);
-}
 
 bool Critical(std::string_view type) { return type[0] >= 'A' && type[0] <= 'Z'; }
 

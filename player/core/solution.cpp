@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include "bounds.h"
+#include "byte_order.h"
 #include "picture_header.h"
 #include "utf8.h"
 
@@ -15,11 +16,6 @@ bool Decode(std::string_view raw, TextEncoding encoding, std::u32string& out) {
   if (encoding == TextEncoding::kUtf8) return DecodeUtf8(raw, out);
   for (char c : raw) out.push_back(std::uint8_t(c));
   return true;
-}
-
-std::uint32_t Be32(std::string_view b, std::size_t at) {
-  return (std::uint32_t(std::uint8_t(b[at])) << 24) | (std::uint32_t(std::uint8_t(b[at + 1])) << 16) |
-         (std::uint32_t(std::uint8_t(b[at + 2])) << 8) | std::uint8_t(b[at + 3]);
 }
 
 // A zlib stream inflated to at most kMaxSolutionBytes + 1 bytes: enough to

@@ -40,15 +40,8 @@ std::string ReadFile(const fs::path& path) {
 
 std::string Corpus(const char* name) { return ReadFile(fs::path(CORVELLA_CORPUS) / name); }
 
-std::string Be32(std::uint32_t value) {
-  return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
-}
-
-std::string Chunk(const char* type, const std::string& data) {
-  const std::string body = std::string(type, 4) + data;
-  const auto crc = std::uint32_t(::crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())));
-  return Be32(std::uint32_t(data.size())) + body + Be32(crc);
-}
+using hostile_png::Be32;
+using hostile_png::Chunk;
 
 std::string Deflated(const std::string& text) {
   uLongf size = compressBound(uLong(text.size()));

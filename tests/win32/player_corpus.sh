@@ -65,7 +65,7 @@ run_case() {  # run_case NAME OUTCOME SOLUTION CASE_NUMBER [VARIABLE=VALUE...]
     "<folder>") mkdir "$dir/dalvisk.lim" ;;
     "<missing>") ;;
     "<oversized>") truncate -s $((256 * 1024 * 1024 + 1)) "$dir/dalvisk.lim" ;;
-    "<decoder "*|"<no decode child>") cp "$corpus/good.png" "$dir/dalvisk.lim" ;;
+    "<decoder "*|"<no decode child>"|"<decode child "*) cp "$corpus/good.png" "$dir/dalvisk.lim" ;;
     generated-*) cp "$work/generated/$name" "$dir/dalvisk.lim" ;;
     *) cp "$corpus/$name" "$dir/dalvisk.lim" ;;
   esac
@@ -91,7 +91,7 @@ run_case() {  # run_case NAME OUTCOME SOLUTION CASE_NUMBER [VARIABLE=VALUE...]
   local status=$? seconds=$((SECONDS - started))
   local what="" solution="-"
   if [ -f "$state" ]; then
-    what=$(grep -v '^loading$' "$state" | head -n 1)
+    what=$(grep -v -e '^loading$' -e '^confinement ' "$state" | head -n 1)
     solution=$(sed -n 's/^solution-text //p' "$state" | head -n 1)
     [ -n "$solution" ] || solution="-"
   fi
@@ -184,16 +184,12 @@ wait "$pid" 2>/dev/null
 # the player reads them back from the job it made, then what the child finds
 # from inside (in a job; its limits, where the system shows them) and whether
 # starting a program was refused. The player never runs a child it could not
-# confine, so every picture above was decoded in a job whose limits were all
-# accepted; what a system does not read back or enforce (Wine: neither) is
-# printed as a note.
-dir=$work/cases/confinement
-mkdir -p "$dir"
-cp "$player" "$dir/morlavin.exe"
-cp "$corpus/good.png" "$dir/dalvisk.lim"
-CORVELLA_PLAYER_TEST_DECODER=confinement CORVELLA_PLAYER_QUIT=1 CORVELLA_PLAYER_STATE=$(winpath "$dir/state.txt") \
-  timeout "$deadline" /usr/lib/wine/wine64 "$dir/morlavin.exe"
-confinement=$(sed -n 's/^confinement //p' "$dir/state.txt" 2>/dev/null | head -n 1)
+# confine (the second case), so every picture above was decoded in a job whose
+# limits were all accepted; what a system does not read back or enforce (Wine:
+# neither) is printed as a note.
+n=$((n + 1))
+run_case "<decode child reports its job>" "message not-a-picture" "-" "$n" CORVELLA_PLAYER_TEST_DECODER=confinement
+confinement=$(sed -n 's/^confinement //p' "$work/cases/$n/state.txt" 2>/dev/null | head -n 1)
 limits="processes 1 breakaway forbidden memory 1073741824 kill-on-close yes ui 0xff"
 if [[ "$confinement" == "requested "*" | child job yes "* ]]; then
   echo "ok   the decode child runs in the player's job: $confinement"
@@ -206,22 +202,8 @@ else
   echo "FAIL the decode child's confinement: \"$confinement\""
   failures=$((failures + 1))
 fi
-
-# A child the job cannot confine is never run: the window says the reading
-# could not be started.
-dir=$work/cases/unconfinable
-mkdir -p "$dir"
-cp "$player" "$dir/morlavin.exe"
-cp "$corpus/good.png" "$dir/dalvisk.lim"
-CORVELLA_PLAYER_TEST_DECODER=unconfinable CORVELLA_PLAYER_QUIT=1 CORVELLA_PLAYER_STATE=$(winpath "$dir/state.txt") \
-  timeout "$deadline" /usr/lib/wine/wine64 "$dir/morlavin.exe"
-shown=$(grep -v '^loading$' "$dir/state.txt" 2>/dev/null | head -n 1)
-if [ "$shown" = "message ${texts[cannot-start]}" ]; then
-  echo "ok   a child the job cannot confine is not run: $shown"
-else
-  echo "FAIL a child the job cannot confine: shows \"$shown\""
-  failures=$((failures + 1))
-fi
+n=$((n + 1))
+run_case "<decode child the job refuses>" "message cannot-start" "-" "$n" CORVELLA_PLAYER_TEST_DECODER=unconfinable
 
 echo "--- results (file, outcome, seconds, peak memory):"
 cat "$results"
