@@ -7,6 +7,8 @@
 #   bench/windows_player.sh LINUX_BUILD WINDOWS_BUILD [PUZZLE]
 # LINUX_BUILD needs bench/window_timer and bundle/morlavin.exe; WINDOWS_BUILD
 # bundle/morlavin.exe, the puzzles composed as PNG, and its prefix for windows.
+# BASELINE_WINDOWS_PLAYER=path adds another Windows player (say, one built
+# from an earlier commit), timed to its picture in the same rounds.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 linux=$(readlink -f "$1") windows=$(readlink -f "$2")
@@ -25,45 +27,60 @@ cp "$linux/bundle/morlavin.exe" "$work/linux/morlavin.exe"
 cp "$windows/bundle/morlavin.exe" "$work/windows/morlavin.exe"
 cp "$puzzle" "$work/linux/dalvisk.lim"
 cp "$puzzle" "$work/windows/dalvisk.lim"
-state=$work/windows/state.txt
-state_windows="Z:${state//\//\\}"
-cat >"$work/windows/run.sh" <<EOF
+baseline=${BASELINE_WINDOWS_PLAYER:-}
+players=(windows)
+if [ -n "$baseline" ]; then
+  mkdir -p "$work/baseline"
+  cp "$baseline" "$work/baseline/morlavin.exe"
+  cp "$puzzle" "$work/baseline/dalvisk.lim"
+  players+=(baseline)
+fi
+for player in "${players[@]}"; do
+  state="$work/$player/state.txt"
+  cat >"$work/$player/run.sh" <<EOF
 #!/bin/sh
-exec env CORVELLA_PLAYER_STATE='$state_windows' /usr/lib/wine/wine64 '$work/windows/morlavin.exe'
+exec env CORVELLA_PLAYER_STATE='Z:${state//\//\\}' /usr/lib/wine/wine64 '$work/$player/morlavin.exe'
 EOF
-chmod +x "$work/windows/run.sh"
+  chmod +x "$work/$player/run.sh"
+done
 
 now_ms() { date +%s%3N; }
 to_picture() {  # start to the picture reported drawn, in ms
+  local state=$work/$1/state.txt start pid
   rm -f "$state"
-  local start pid
   start=$(now_ms)
-  "$work/windows/run.sh" &
+  "$work/$1/run.sh" &
   pid=$!
-  until [ -s "$state" ]; do sleep 0.005; done
+  until grep -q '^picture' "$state" 2>/dev/null; do sleep 0.005; done
   echo $(($(now_ms) - start))
   kill "$pid"; wait "$pid" 2>/dev/null || true
 }
 
-"$linux/bench/window_timer" start "$work/linux/morlavin.exe" >/dev/null  # warm both up
-"$linux/bench/window_timer" start "$work/windows/run.sh" >/dev/null
-: >"$work/linux.txt" >"$work/windows.txt" >"$work/picture.txt"
+"$linux/bench/window_timer" "$work/linux/morlavin.exe" >/dev/null  # warm both up
+"$linux/bench/window_timer" "$work/windows/run.sh" >/dev/null
+: >"$work/linux.txt" >"$work/windows.txt" >"$work/picture.txt" >"$work/baseline.txt"
 for _ in $(seq "$runs"); do
-  "$linux/bench/window_timer" start "$work/linux/morlavin.exe" >>"$work/linux.txt"
-  "$linux/bench/window_timer" start "$work/windows/run.sh" >>"$work/windows.txt"
-  to_picture >>"$work/picture.txt"
+  "$linux/bench/window_timer" "$work/linux/morlavin.exe" >>"$work/linux.txt"
+  "$linux/bench/window_timer" "$work/windows/run.sh" >>"$work/windows.txt"
+  to_picture windows >>"$work/picture.txt"
+  [ -z "$baseline" ] || to_picture baseline >>"$work/baseline.txt"
 done
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 linux_ms=$(awk '{print $1}' "$work/linux.txt" | median)
 windows_ms=$(awk '{print $1}' "$work/windows.txt" | median)
 picture_ms=$(median <"$work/picture.txt")
-linux_kib=$(awk '{print $2}' "$work/linux.txt" | median)
-windows_kib=$(awk '{print $2}' "$work/windows.txt" | median)
+linux_kib=$(awk '{print $3}' "$work/linux.txt" | median)
+windows_kib=$(awk '{print $3}' "$work/windows.txt" | median)
 echo "puzzle: $puzzle ($(stat -c %s "$puzzle") bytes), $runs rounds, medians"
 printf '%-52s %10s %10s %6s\n' measure Windows Linux ratio
 printf '%-52s %10s %10s %6.2f\n' "player start to its window mapped (ms)" "$windows_ms" "$linux_ms" \
   "$(echo "$windows_ms / $linux_ms" | bc -l)"
 printf '%-52s %10s %10s %6.2f\n' "player start to the picture drawn (ms)" "$picture_ms" "$linux_ms" \
   "$(echo "$picture_ms / $linux_ms" | bc -l)"
-printf '%-52s %10s %10s %6.2f\n' "peak memory of the player process (KiB)" "$windows_kib" "$linux_kib" \
+printf '%-52s %10s %10s %6.2f\n' "peak PSS of the player and its child (KiB)" "$windows_kib" "$linux_kib" \
   "$(echo "$windows_kib / $linux_kib" | bc -l)"
+if [ -n "$baseline" ]; then
+  baseline_ms=$(median <"$work/baseline.txt")
+  printf '%-52s %10s %10s %6.2f\n' "start to the picture drawn: this, baseline (ms)" "$picture_ms" "$baseline_ms" \
+    "$(echo "$picture_ms / $baseline_ms" | bc -l)"
+fi

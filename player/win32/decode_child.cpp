@@ -1,6 +1,9 @@
 // The decoding child and the window's side of its pipe.
 #include "decode_child.h"
 
+#include <objbase.h>
+#include <tlhelp32.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +11,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "answer.h"
 #include "bounds.h"
@@ -86,6 +90,134 @@ bool Confine(HANDLE job, HANDLE process) {
          AssignProcessToJobObject(job, process);
 }
 
+// A 1 x 1 PNG the child decodes before it drops its starting token, so that
+// WIC has loaded what it needs while it may still read it.
+constexpr unsigned char kWarmUpPng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+    0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53, 0xde, 0x00, 0x00, 0x00,
+    0x0c, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8, 0xff, 0xff, 0x3f, 0x00, 0x05, 0xfe, 0x02, 0xfe, 0x33,
+    0x12, 0x95, 0x14, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+// What a token holds, read into memory aligned for the structures in it.
+std::vector<DWORD_PTR> TokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS what) {
+  DWORD size = 0;
+  GetTokenInformation(token, what, nullptr, 0, &size);
+  std::vector<DWORD_PTR> into((size + sizeof(DWORD_PTR) - 1) / sizeof(DWORD_PTR));
+  if (size == 0 || !GetTokenInformation(token, what, into.data(), size, &size)) into.clear();
+  return into;
+}
+
+bool SetLowIntegrity(HANDLE token) {
+  DWORD_PTR low[(SECURITY_MAX_SID_SIZE + sizeof(DWORD_PTR) - 1) / sizeof(DWORD_PTR)] = {};
+  DWORD size = sizeof low;
+  if (!CreateWellKnownSid(WinLowLabelSid, nullptr, low, &size)) return false;
+  TOKEN_MANDATORY_LABEL label{{low, SE_GROUP_INTEGRITY}};
+  return SetTokenInformation(token, TokenIntegrityLevel, &label, DWORD(sizeof label + GetLengthSid(low)));
+}
+
+// The decode child's two tokens, made from the player's own.
+//  - `decoding`, its primary token, the one it reads the file under: no
+//    privileges, low integrity, and the user and every group deny-only but
+//    Everyone and Users, through which every account reads the system's
+//    libraries and WIC's codec registrations. Low integrity keeps it from
+//    writing anything the user owns; the user's deny-only SID from reading
+//    the user's files, and it can open no process the user runs.
+//  - `starting`, an impersonation token held by its first thread only while
+//    it loads its libraries, connects to the desktop and warms WIC up on a
+//    picture of its own, before any byte of the file exists in it: low
+//    integrity, no privileges but walking a path, the user's groups.
+struct ChildTokens {
+  Handle decoding, starting;
+};
+
+bool MakeTokens(ChildTokens& tokens) {
+  Handle own, starting_primary;
+  if (!OpenProcessToken(GetCurrentProcess(),
+                        TOKEN_DUPLICATE | TOKEN_QUERY | TOKEN_ASSIGN_PRIMARY | TOKEN_ADJUST_DEFAULT, &own.h))
+    return false;
+  const auto user = TokenInformation(own.h, TokenUser);
+  const auto groups = TokenInformation(own.h, TokenGroups);
+  const auto privileges = TokenInformation(own.h, TokenPrivileges);
+  if (user.empty() || groups.empty() || privileges.empty()) return false;
+  std::vector<SID_AND_ATTRIBUTES> deny{{reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid, 0}};
+  const auto* group_list = reinterpret_cast<const TOKEN_GROUPS*>(groups.data());
+  for (DWORD i = 0; i < group_list->GroupCount; ++i) {
+    const SID_AND_ATTRIBUTES& group = group_list->Groups[i];
+    if (group.Attributes & SE_GROUP_INTEGRITY) continue;
+    if (IsWellKnownSid(group.Sid, WinWorldSid) || IsWellKnownSid(group.Sid, WinBuiltinUsersSid)) continue;
+    deny.push_back({group.Sid, 0});
+  }
+  const auto* privilege_list = reinterpret_cast<const TOKEN_PRIVILEGES*>(privileges.data());
+  std::vector<LUID_AND_ATTRIBUTES> every_privilege(privilege_list->Privileges,
+                                                   privilege_list->Privileges + privilege_list->PrivilegeCount);
+  return CreateRestrictedToken(own.h, 0, DWORD(deny.size()), deny.data(), DWORD(every_privilege.size()),
+                               every_privilege.empty() ? nullptr : every_privilege.data(), 0, nullptr,
+                               &tokens.decoding.h) &&
+         SetLowIntegrity(tokens.decoding.h) &&
+         CreateRestrictedToken(own.h, DISABLE_MAX_PRIVILEGE, 0, nullptr, 0, nullptr, 0, nullptr, &starting_primary.h) &&
+         SetLowIntegrity(starting_primary.h) &&
+         DuplicateTokenEx(starting_primary.h, TOKEN_IMPERSONATE | TOKEN_QUERY, nullptr, SecurityImpersonation,
+                          TokenImpersonation, &tokens.starting.h);
+}
+
+std::string TokenReport(HANDLE token);
+
+// The child's side: WIC warmed up under the starting token, then that token
+// dropped for good, before the file is read. False if it is still held.
+// `token_report` (test hook) receives the decoding token as read from inside:
+// only the starting token may open it.
+bool DropStartingToken(std::string* token_report) {
+  if (token_report) {
+    Handle own;
+    *token_report = OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &own.h)
+                        ? TokenReport(own.h)
+                        : "token unreadable " + std::to_string(GetLastError());
+  }
+  CoInitializeEx(nullptr,
+                 COINIT_MULTITHREADED);  // kept for the child's life: WIC stays loaded
+  DecodePuzzle(std::string_view(reinterpret_cast<const char*>(kWarmUpPng), sizeof kWarmUpPng), 1, 1, 0);
+  if (!RevertToSelf()) return false;
+  HANDLE still = nullptr;
+  if (OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &still)) {
+    CloseHandle(still);
+    return false;
+  }
+  return GetLastError() == ERROR_NO_TOKEN;
+}
+
+// Test hook: a token as the system reads it back: its integrity level's
+// number, how many privileges it holds, and how many of its user and groups
+// are deny-only.
+std::string TokenReport(HANDLE token) {
+  char text[128];
+  unsigned long integrity = 0, privilege_count = 0, deny_only = 0, sids = 0;
+  const auto label = TokenInformation(token, TokenIntegrityLevel);
+  if (!label.empty()) {
+    PSID sid = reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(label.data())->Label.Sid;
+    integrity = *GetSidSubAuthority(sid, *GetSidSubAuthorityCount(sid) - 1);
+  }
+  const auto privileges = TokenInformation(token, TokenPrivileges);
+  if (!privileges.empty())
+    privilege_count = reinterpret_cast<const TOKEN_PRIVILEGES*>(privileges.data())->PrivilegeCount;
+  const auto user = TokenInformation(token, TokenUser);
+  if (!user.empty()) {
+    ++sids;
+    if (reinterpret_cast<const TOKEN_USER*>(user.data())->User.Attributes & SE_GROUP_USE_FOR_DENY_ONLY) ++deny_only;
+  }
+  const auto groups = TokenInformation(token, TokenGroups);
+  if (!groups.empty()) {
+    const auto* list = reinterpret_cast<const TOKEN_GROUPS*>(groups.data());
+    for (DWORD i = 0; i < list->GroupCount; ++i) {
+      if (list->Groups[i].Attributes & SE_GROUP_INTEGRITY) continue;
+      ++sids;
+      if (list->Groups[i].Attributes & SE_GROUP_USE_FOR_DENY_ONLY) ++deny_only;
+    }
+  }
+  std::snprintf(text, sizeof text, "token integrity 0x%lx privileges %lu deny-only %lu of %lu", integrity,
+                privilege_count, deny_only, sids);
+  return text;
+}
+
 // Test hook: the limits of `job` (nullptr: the caller's own job) as the
 // system reads them back.
 std::string JobLimits(HANDLE job) {
@@ -115,13 +247,60 @@ std::string JobLimits(HANDLE job) {
   return report;
 }
 
+DWORD ParentProcessId() {
+  DWORD parent = 0;
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    if (entry.th32ProcessID == GetCurrentProcessId()) parent = entry.th32ParentProcessID;
+  CloseHandle(snapshot);
+  return parent;
+}
+
 // Test hook: whether this child is in a job, the limits it finds there from
-// inside, and whether starting a program was refused.
-std::string ConfinementReport() {
+// inside, its token, whether it still impersonates, and which of the things a
+// subverted decoder would try were refused.
+std::string ConfinementReport(const std::string& token_report) {
   BOOL in_job = FALSE;
   IsProcessInJob(GetCurrentProcess(), nullptr, &in_job);
-  std::string report = std::string(in_job ? "job yes " : "job no ") + JobLimits(nullptr);
-  // An attempt the job's process limit should refuse.
+  std::string report = std::string(in_job ? "job yes " : "job no ") + JobLimits(nullptr) + " " + token_report;
+  Handle thread_token;
+  report += OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &thread_token.h) ? " impersonating yes"
+                                                                                    : " impersonating no";
+  // Writing into the user's profile, which low integrity should refuse.
+  wchar_t profile[MAX_PATH] = {};
+  const DWORD length = GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH);
+  const std::wstring probe = std::wstring(profile, length < MAX_PATH ? length : 0) + L"\\corvella-decoder-probe.tmp";
+  const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  report += file != INVALID_HANDLE_VALUE ? " profile-file allowed" : " profile-file refused";
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  // Opening the player to read its memory, which the deny-only user and low
+  // integrity should refuse.
+  const HANDLE player = OpenProcess(PROCESS_VM_READ | PROCESS_QUERY_INFORMATION, FALSE, ParentProcessId());
+  report += player ? " open-player allowed" : " open-player refused";
+  if (player) CloseHandle(player);
+  // A socket; loaded here only, so the player itself never loads the library.
+  report += " socket ";
+  if (HMODULE sockets = LoadLibraryW(L"ws2_32.dll")) {
+    using Startup = int(WINAPI*)(WORD, void*);
+    using Open = UINT_PTR(WINAPI*)(int, int, int);
+    using Close = int(WINAPI*)(UINT_PTR);
+    auto startup = reinterpret_cast<Startup>(reinterpret_cast<void*>(GetProcAddress(sockets, "WSAStartup")));
+    auto open = reinterpret_cast<Open>(reinterpret_cast<void*>(GetProcAddress(sockets, "socket")));
+    auto close = reinterpret_cast<Close>(reinterpret_cast<void*>(GetProcAddress(sockets, "closesocket")));
+    alignas(16) char data[1024] = {};  // WSADATA, whatever its layout
+    const UINT_PTR socket = startup && open && close && startup(0x0202, data) == 0
+                                ? open(2 /* AF_INET */, 1 /* SOCK_STREAM */, 6 /* TCP */)
+                                : ~UINT_PTR(0);
+    report += socket != ~UINT_PTR(0) ? "allowed" : "refused";
+    if (socket != ~UINT_PTR(0)) close(socket);
+  } else {
+    report += "refused";
+  }
+  // Starting a program, which the job's process limit should refuse.
   wchar_t system[MAX_PATH] = {};
   GetSystemDirectoryW(system, MAX_PATH);
   std::wstring command = std::wstring(L"\"") + system + L"\\cmd.exe\" /c exit 0";
@@ -152,17 +331,25 @@ int RunDecodeChild(int argc, wchar_t** argv) {
   const std::uint32_t box_height = std::wcstoul(argv[3], nullptr, 10);
   const std::uint32_t background = std::wcstoul(argv[4], nullptr, 10);
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE), out = GetStdHandle(STD_OUTPUT_HANDLE);
+  // Not one byte of the file is read while the starting token is held.
+  const DecoderFault fault = ParseDecoderFault(TestFault());
+  std::string token_report;
+  if (!DropStartingToken(fault == DecoderFault::kConfinement ? &token_report : nullptr)) {
+    const std::string text = Text(Message::kCannotStartReading);
+    const AnswerHeader header = MessageHeader(text.size());
+    return WriteAll(out, &header, sizeof header) && WriteAll(out, text.data(), text.size()) ? 0 : 2;
+  }
   std::uint64_t size = 0;
   if (!ReadAll(in, &size, sizeof size) || size > kMaxPuzzleBytes) return 2;
   std::string bytes(std::size_t(size), '\0');
   if (!ReadAll(in, bytes.data(), bytes.size())) return 2;
   // Test hook: a decoder that crashes or never returns, which only this child
   // may suffer, or a report of the child's confinement.
-  switch (ParseDecoderFault(TestFault())) {
+  switch (fault) {
     case DecoderFault::kCrash: RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr); break;
     case DecoderFault::kHang: Sleep(INFINITE); break;
     case DecoderFault::kConfinement: {
-      const std::string report = ConfinementReport();
+      const std::string report = ConfinementReport(token_report);
       const AnswerHeader header = MessageHeader(report.size());
       return WriteAll(out, &header, sizeof header) && WriteAll(out, report.data(), report.size()) ? 0 : 2;
     }
@@ -220,17 +407,20 @@ ChildAnswer DecodeInChild(const std::wstring& program, std::string bytes, std::u
   startup.StartupInfo.hStdOutput = from_child_write.h;
   startup.StartupInfo.hStdError = from_child_write.h;
   startup.lpAttributeList = list;
+  ChildTokens tokens;
+  if (!MakeTokens(tokens)) return Failed(Message::kCannotStartReading);
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE,
-                      CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo,
-                      &process))
+  if (!CreateProcessAsUserW(tokens.decoding.h, program.c_str(), command.data(), nullptr, nullptr, TRUE,
+                            CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo,
+                            &process))
     return Failed(Message::kCannotStartReading);
   Handle process_handle{process.hProcess}, thread_handle{process.hThread};
 
   // Confined before it runs a single instruction of its own, or never run.
   Handle job{CreateJobObjectW(nullptr, nullptr)};
   const bool refused = ParseDecoderFault(TestFault()) == DecoderFault::kUnconfinable;  // test hook
-  if (!job.h || refused || !Confine(job.h, process.hProcess)) {
+  HANDLE first_thread = process.hThread;
+  if (!job.h || refused || !SetThreadToken(&first_thread, tokens.starting.h) || !Confine(job.h, process.hProcess)) {
     TerminateProcess(process.hProcess, 1);
     return Failed(Message::kCannotStartReading);
   }
@@ -245,7 +435,8 @@ ChildAnswer DecodeInChild(const std::wstring& program, std::string bytes, std::u
       TerminateProcess(handle, 1);
     }
   });
-  // Only the child may hold these ends, so that its death ends our reads and writes.
+  // Only the child may hold these ends, so that its death ends our reads and
+  // writes.
   to_child_read.Close();
   from_child_write.Close();
 
@@ -270,9 +461,10 @@ ChildAnswer DecodeInChild(const std::wstring& program, std::string bytes, std::u
           // The child may only say what the core says.
           answer = Failed(Message::kNotAPicture);
           if (ParseDecoderFault(TestFault()) == DecoderFault::kConfinement)
-            answer.confinement = "requested " + JobLimits(job.h) + " | child " + read->text;
+            answer.confinement =
+                "requested " + JobLimits(job.h) + " " + TokenReport(tokens.decoding.h) + " | child " + read->text;
           for (Message known : {Message::kEmptyFile, Message::kFileTooLarge, Message::kNotAPicture,
-                                Message::kPictureTooLarge})
+                                Message::kPictureTooLarge, Message::kCannotStartReading})
             if (read->text == Text(known)) answer = Failed(known);
         } else {
           answer = ChildAnswer{std::nullopt, Picture{header.width, header.height, {}}, read->text, {}};

@@ -33,7 +33,9 @@ struct ChildAnswer {
 // sent) in a child started from `program`, which inherits only its two pipe
 // ends, in a job that ends it with the player, bounds its memory where the
 // system enforces job limits, lets it start no process and keeps it from the
-// desktop's other windows, the clipboard, global atoms and system settings.
+// desktop's other windows, the clipboard, global atoms and system settings;
+// it reads the file under a low-integrity token without privileges, whose
+// user and groups are deny-only but Everyone and Users.
 // A child that cannot be so confined is never resumed: it gives the message
 // of a child that cannot be started. One that outlives its deadline, dies, or
 // answers something malformed gives the message saying so.

@@ -180,27 +180,47 @@ fi
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 
-# The decode child's confinement through the test hook: the job's limits as
-# the player reads them back from the job it made, then what the child finds
-# from inside (in a job; its limits, where the system shows them) and whether
-# starting a program was refused. The player never runs a child it could not
-# confine (the second case), so every picture above was decoded in a job whose
-# limits were all accepted; what a system does not read back or enforce (Wine:
-# neither) is printed as a note.
+# The decode child's confinement through the test hook: the job's limits and
+# the token as the player reads them back from what it made, then what the
+# child finds from inside (in a job, its limits, its token, whether it still
+# holds its starting token) and which of a subverted decoder's attempts were
+# refused. The player never runs a child it could not confine (the second
+# case), so every picture above was decoded in a job and under a token that
+# were all accepted. What a system does not read back or enforce (Wine: most
+# of it) is printed as a note; what the player's own code decides fails.
 n=$((n + 1))
 run_case "<decode child reports its job>" "message not-a-picture" "-" "$n" CORVELLA_PLAYER_TEST_DECODER=confinement
 confinement=$(sed -n 's/^confinement //p' "$work/cases/$n/state.txt" 2>/dev/null | head -n 1)
 limits="processes 1 breakaway forbidden memory 1073741824 kill-on-close yes ui 0xff"
-if [[ "$confinement" == "requested "*" | child job yes "* ]]; then
-  echo "ok   the decode child runs in the player's job: $confinement"
-  read_back=${confinement#requested }
-  read_back=${read_back%% | child *}
-  [ "$read_back" = "$limits" ] || echo "note this system reads the job's limits back as \"$read_back\", not \"$limits\""
-  [[ "$confinement" == *"start-program allowed" ]] &&
-    echo "note this system lets a job limited to one process start another: the limit is set, not enforced"
-else
+token_pattern="token integrity 0x1000 privileges 0 deny-only ([0-9]+) of ([0-9]+)"
+requested=${confinement#requested }
+requested=${requested%% | child *}
+child=${confinement#* | child }
+if [[ "$confinement" != "requested "*" | child job yes "* ]]; then
   echo "FAIL the decode child's confinement: \"$confinement\""
   failures=$((failures + 1))
+elif [[ "$child" != *" impersonating no "* ]]; then
+  echo "FAIL the decode child still holds its starting token while it decodes: \"$child\""
+  failures=$((failures + 1))
+else
+  echo "ok   the decode child runs in the player's job, and has dropped its starting token: $confinement"
+  read_back=${requested%% token *}
+  [ "$read_back" = "$limits" ] || echo "note this system reads the job's limits back as \"$read_back\", not \"$limits\""
+  # The requested token: low integrity, no privileges, all but two SIDs (Everyone, Users) deny-only.
+  asked="token ${requested#* token }"
+  if [[ "$asked" =~ ^$token_pattern$ ]] && [ $((BASH_REMATCH[2] - BASH_REMATCH[1])) -le 2 ]; then
+    echo "ok   the decoding token reads back as requested: $asked"
+  else
+    echo "note this system reads the decoding token back as \"$asked\""
+  fi
+  found="token ${child#* token }"
+  found=${found%% impersonating *}
+  [[ "$found" =~ ^$token_pattern$ ]] ||
+    echo "note this system does not give the child the token it was started with: it finds \"$found\""
+  for attempt in start-program profile-file open-player socket; do
+    [[ "$child" == *"$attempt allowed"* ]] &&
+      echo "note this system lets the decode child do this: $attempt (not enforced)"
+  done
 fi
 n=$((n + 1))
 run_case "<decode child the job refuses>" "message cannot-start" "-" "$n" CORVELLA_PLAYER_TEST_DECODER=unconfinable
