@@ -52,10 +52,15 @@ struct Player : SessionDisplays {
   void ShowSolution(bool shown, const std::string& label) override;
   void Say(const std::string& text) override;
   std::string AnswerText() const override;
-  void FocusAnswer() override;
-  void SelectAnswer() override;
-  void LeaveAnswer() override;
-  void Close() override;
+  void FocusAnswer() override {
+    if (answer) SetFocus(answer);
+  }
+  // A plain edit control does not select all on Ctrl+A by itself.
+  void SelectAnswer() override {
+    if (answer) SendMessageW(answer, EM_SETSEL, 0, -1);
+  }
+  void LeaveAnswer() override { SetFocus(window); }
+  void Close() override { PostMessageW(window, WM_CLOSE, 0, 0); }
 };
 
 Player g_player;
@@ -254,19 +259,6 @@ void Player::Say(const std::string& text) {
 }
 
 std::string Player::AnswerText() const { return answer ? Utf8(WindowText(answer)) : std::string(); }
-
-void Player::FocusAnswer() {
-  if (answer) SetFocus(answer);
-}
-
-// A plain edit control does not select all on Ctrl+A by itself.
-void Player::SelectAnswer() {
-  if (answer) SendMessageW(answer, EM_SETSEL, 0, -1);
-}
-
-void Player::LeaveAnswer() { SetFocus(window); }
-
-void Player::Close() { PostMessageW(window, WM_CLOSE, 0, 0); }
 
 void DrawSolution(HDC dc, const RECT& client, const RECT& picture) {
   // The band lies over the lower part of the picture, never narrower than
