@@ -57,9 +57,25 @@ void DarkUntilPainted(QWidget* window) {
 #endif
 }
 
+morlavin::KeyPress Pressed(const QKeyEvent* event) {
+  morlavin::KeyPress press;
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: press.key = morlavin::Key::kEnter; break;
+    case Qt::Key_Escape: press.key = morlavin::Key::kEscape; break;
+    case Qt::Key_A: press.key = morlavin::Key::kA; break;
+    case Qt::Key_H: press.key = morlavin::Key::kH; break;
+    case Qt::Key_S: press.key = morlavin::Key::kS; break;
+    default: break;
+  }
+  press.control = event->modifiers() & Qt::ControlModifier;
+  press.alt = event->modifiers() & Qt::AltModifier;
+  return press;
+}
+
 }  // namespace
 
-PlayerWindow::PlayerWindow(QWidget* parent) : QWidget(parent), report_(StateFile()) {
+PlayerWindow::PlayerWindow(QWidget* parent) : QWidget(parent), session_(*this, morlavin::StateReport(StateFile())) {
   setWindowTitle(Ui(morlavin::kWindowTitle));
   // Alt+F4 closes the window even where no window manager offers it.
   auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
@@ -78,42 +94,55 @@ PlayerWindow::PlayerWindow(QWidget* parent) : QWidget(parent), report_(StateFile
   setUpdatesEnabled(false);
   QTimer::singleShot(300, this, [this] {
     loadingText_ = true;
-    if (!loading_) return;
+    if (!Loading()) return;
     setUpdatesEnabled(true);
     update();
   });
-  report_.Loading();
 }
 
 PlayerWindow::PlayerWindow(LoadedPuzzle puzzle, QWidget* parent) : PlayerWindow(parent) { ShowPuzzle(puzzle); }
 
 void PlayerWindow::ShowPuzzle(const LoadedPuzzle& puzzle) {
-  puzzle_ = puzzle;
-  loading_ = false;
-  solutionShown_ = false;
-  hints_ = 0;
-  riddle_ = morlavin::SplitDescription(puzzle_.solution.toStdString());
-  // The name never carries the solution; a message is read out as it is.
-  setAccessibleName(puzzle_.image.isNull() ? puzzle_.message : QStringLiteral("Rebus"));
+  image_ = puzzle.image;
+  if (image_.isNull())
+    session_.ShowMessage(puzzle.message.toStdString());
+  else
+    session_.ShowPicture(std::uint32_t(image_.width()), std::uint32_t(image_.height()), puzzle.solution.toStdString());
+}
+
+void PlayerWindow::RemoveControls() {
   delete panel_;
   panel_ = nullptr;
   solutionButton_ = checkButton_ = hintButton_ = nullptr;
   answerField_ = nullptr;
   result_ = nullptr;
-  controlsDue_ = !puzzle_.image.isNull() && !puzzle_.solution.isEmpty();
+  controlsDue_ = false;
+}
+
+void PlayerWindow::ShowPicture(morlavin::Controls controls) {
+  // The name never carries the solution.
+  setAccessibleName(QStringLiteral("Rebus"));
+  RemoveControls();
+  controlsDue_ = controls != morlavin::Controls::kNone;
   if (controlsDue_ && !isVisible()) AddControls();
   setUpdatesEnabled(true);
-  if (puzzle_.image.isNull())
-    report_.Message(puzzle_.message.toStdString());
-  else
-    report_.Picture(std::uint32_t(puzzle_.image.width()), std::uint32_t(puzzle_.image.height()),
-                    puzzle_.solution.toStdString());
+  update();
+}
+
+void PlayerWindow::ShowMessage(const std::string& text) {
+  message_ = QString::fromStdString(text);
+  image_ = QImage();
+  // Read out as it is.
+  setAccessibleName(message_);
+  RemoveControls();
+  setUpdatesEnabled(true);
   update();
 }
 
 void PlayerWindow::AddControls() {
   controlsDue_ = false;
-  if (panel_ || puzzle_.image.isNull() || puzzle_.solution.isEmpty()) return;
+  const morlavin::Controls controls = session_.ControlsShown();
+  if (panel_ || controls == morlavin::Controls::kNone) return;
   panel_ = new QWidget(this);
   // Unobtrusive: light text on a dark, slightly lifted ground.
   panel_->setStyleSheet(QStringLiteral(
@@ -125,7 +154,7 @@ void PlayerWindow::AddControls() {
   column->setContentsMargins(0, 0, 0, 0);
   auto* row = new QHBoxLayout();
   row->setSpacing(8);
-  if (riddle_) {
+  if (controls == morlavin::Controls::kSolving) {
     result_ = new QLabel(panel_);
     result_->setTextFormat(Qt::PlainText);
     result_->setFocusPolicy(Qt::NoFocus);
@@ -138,34 +167,41 @@ void PlayerWindow::AddControls() {
     answerField_->installEventFilter(this);
     checkButton_ = Button(morlavin::kCheck, panel_);
     hintButton_ = Button(morlavin::kHint, panel_);
-    connect(checkButton_, &QPushButton::clicked, this, &PlayerWindow::CheckAnswer);
-    connect(hintButton_, &QPushButton::clicked, this, &PlayerWindow::GiveHint);
+    connect(checkButton_, &QPushButton::clicked, this, [this] { session_.CheckAnswer(); });
+    connect(hintButton_, &QPushButton::clicked, this, [this] { session_.GiveHint(); });
     row->addWidget(answerField_);
     row->addWidget(checkButton_);
     row->addWidget(hintButton_);
   }
-  solutionButton_ = Button(morlavin::kShowSolution, panel_);
-  connect(solutionButton_, &QPushButton::clicked, this, &PlayerWindow::ToggleSolution);
+  // As wide as the longer of its two captions, so that the row stays put as they change.
+  solutionButton_ = Button(morlavin::kHideSolution, panel_);
+  int captionWidth = solutionButton_->sizeHint().width();
+  solutionButton_->setText(Ui(morlavin::kShowSolution));
+  captionWidth = qMax(captionWidth, solutionButton_->sizeHint().width());
+  solutionButton_->setMinimumWidth(captionWidth);
+  const QString label = QString::fromStdString(session_.SolutionLabel());
+  solutionButton_->setText(label);
+  solutionButton_->setAccessibleName(label);
+  connect(solutionButton_, &QPushButton::clicked, this, [this] { session_.ToggleSolution(); });
   row->addWidget(solutionButton_);
   column->addLayout(row);
   PlaceControls();
   panel_->show();
 }
 
-void PlayerWindow::SetShown(bool shown) {
-  if (!solutionButton_ || shown == solutionShown_) return;
-  solutionShown_ = shown;
-  const QString label = Ui(shown ? morlavin::kHideSolution : morlavin::kShowSolution);
-  solutionButton_->setText(label);
-  solutionButton_->setAccessibleName(label);
+void PlayerWindow::ShowSolution(bool, const std::string& label) {
+  if (solutionButton_) {
+    const QString caption = QString::fromStdString(label);
+    solutionButton_->setText(caption);
+    solutionButton_->setAccessibleName(caption);
+  }
   PlaceControls();
-  report_.Solution(shown);
   update();
 }
 
-void PlayerWindow::ToggleSolution() { SetShown(!solutionShown_); }
-
-void PlayerWindow::Say(const QString& text) {
+void PlayerWindow::Say(const std::string& said) {
+  if (!result_) return;
+  const QString text = QString::fromStdString(said);
   result_->setText(text);
   result_->setAccessibleName(text);
   result_->show();
@@ -175,28 +211,21 @@ void PlayerWindow::Say(const QString& text) {
   QAccessible::updateAccessibility(&changed);
 }
 
-void PlayerWindow::CheckAnswer() {
-  if (!riddle_ || !answerField_) return;
-  const morlavin::Checked checked = morlavin::Check(answerField_->text().toStdString(), riddle_->solution);
-  if (checked.verdict == morlavin::Verdict::kNothing) return;
-  Say(QString::fromStdString(checked.text));
-  report_.Guess(checked.verdict == morlavin::Verdict::kRight);
-  if (checked.verdict == morlavin::Verdict::kRight) SetShown(true);
+std::string PlayerWindow::AnswerText() const { return answerField_ ? answerField_->text().toStdString() : std::string(); }
+
+void PlayerWindow::FocusAnswer() {
+  if (answerField_) answerField_->setFocus();
 }
 
-void PlayerWindow::GiveHint() {
-  if (!riddle_ || !result_) return;
-  const std::size_t letters = morlavin::LetterCount(riddle_->solution);
-  if (hints_ < letters) ++hints_;
-  Say(QString::fromStdString(morlavin::HintPattern(riddle_->solution, hints_)));
-  report_.Hint(hints_);
-  // The last letter given gives the whole solution away.
-  if (hints_ == letters) SetShown(true);
+void PlayerWindow::SelectAnswer() {
+  if (answerField_) answerField_->selectAll();
 }
+
+void PlayerWindow::LeaveAnswer() { setFocus(); }
 
 QRect PlayerWindow::PictureRect() const {
-  if (puzzle_.image.isNull()) return {};
-  QSize fitted = puzzle_.image.size().scaled(size(), Qt::KeepAspectRatio);
+  if (image_.isNull()) return {};
+  QSize fitted = image_.size().scaled(size(), Qt::KeepAspectRatio);
   QRect target(QPoint(0, 0), fitted);
   target.moveCenter(rect().center());
   return target;
@@ -210,22 +239,24 @@ QFont PlayerWindow::SolutionFont() const {
 }
 
 QRect PlayerWindow::SolutionRect() const {
-  if (!solutionShown_) return {};
+  if (!session_.SolutionShown()) return {};
   const QRect picture = PictureRect();
   const QFontMetrics metrics(SolutionFont());
   const int margin = metrics.height() / 2;
   const QRect text = metrics.boundingRect(picture.adjusted(margin, 0, -margin, 0), Qt::AlignCenter | Qt::TextWordWrap,
-                                          puzzle_.solution);
+                                          QString::fromStdString(session_.Solution()));
   const int height = qMin(picture.height(), text.height() + 2 * margin);
   return QRect(picture.left(), picture.bottom() + 1 - height, picture.width(), height);
 }
 
 void PlayerWindow::PlaceControls() {
   if (!panel_) return;
+  // The row's own layout first: a caption or the result just changed.
+  panel_->layout()->activate();
   panel_->adjustSize();
   const int margin = 12;
   // Bottom right, above the band when it shows.
-  const int bottom = solutionShown_ ? SolutionRect().top() : height();
+  const int bottom = session_.SolutionShown() ? SolutionRect().top() : height();
   panel_->move(qMax(0, width() - panel_->width() - margin), qMax(0, bottom - panel_->height() - margin));
 }
 
@@ -255,7 +286,7 @@ void PlayerWindow::PrepareFrame() {
   // made ready on another thread. Only where it was measured and checked: an
   // X11 or offscreen frame of whole 32-bit pixels.
   const QString platform = QGuiApplication::platformName();
-  if (!loading_ || !isVisible() || (platform != QLatin1String("xcb") && platform != QLatin1String("offscreen")))
+  if (!Loading() || !isVisible() || (platform != QLatin1String("xcb") && platform != QLatin1String("offscreen")))
     return;
   QBackingStore* store = backingStore();
   QWindow* window = windowHandle();
@@ -278,10 +309,10 @@ void PlayerWindow::PrepareFrame() {
 }
 
 void PlayerWindow::paintEvent(QPaintEvent*) {
-  BenchMark(loading_ ? "paint-loading" : "paint");
+  BenchMark(Loading() ? "paint-loading" : "paint");
   QPainter painter(this);
   painter.fillRect(rect(), kBackground);
-  if (loading_) {
+  if (Loading()) {
     if (!loadingText_) return;
     QFont font = painter.font();
     font.setPixelSize(qMax(18, height() / 30));
@@ -290,19 +321,20 @@ void PlayerWindow::paintEvent(QPaintEvent*) {
     painter.drawText(rect(), Qt::AlignCenter, Ui(morlavin::kLoading));
     return;
   }
-  if (!puzzle_.image.isNull()) {
+  if (!image_.isNull()) {
     const QRect picture = PictureRect();
-    if (picture.size() != puzzle_.image.size()) painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(picture, puzzle_.image);
+    if (picture.size() != image_.size()) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(picture, image_);
     BenchMark("painted-picture");
-    if (solutionShown_) {
+    if (session_.SolutionShown()) {
       // Plain text, never markup, on a band dark enough for any picture.
       const QRect band = SolutionRect();
       painter.fillRect(band, QColor(0, 0, 0, 225));
       painter.setFont(SolutionFont());
       painter.setPen(Qt::white);
       const int margin = QFontMetrics(SolutionFont()).height() / 2;
-      painter.drawText(band.adjusted(margin, 0, -margin, 0), Qt::AlignCenter | Qt::TextWordWrap, puzzle_.solution);
+      painter.drawText(band.adjusted(margin, 0, -margin, 0), Qt::AlignCenter | Qt::TextWordWrap,
+                       QString::fromStdString(session_.Solution()));
     }
     // The picture is up: now the controls, which need fonts.
     if (controlsDue_) QTimer::singleShot(0, this, &PlayerWindow::AddControls);
@@ -314,7 +346,7 @@ void PlayerWindow::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::white);
   const QRect text = rect().adjusted(width() / 10, 0, -width() / 10, 0);
   painter.drawText(text, Qt::AlignCenter | Qt::TextWordWrap,
-                   puzzle_.message + QStringLiteral("\n\n") + Ui(morlavin::kPressEscape));
+                   message_ + QStringLiteral("\n\n") + Ui(morlavin::kPressEscape));
 }
 
 bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -323,36 +355,14 @@ bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
     watched->removeEventFilter(this);
     return false;
   }
-  // In the answer field every key types, but Enter checks and Esc leaves it.
-  if (watched == answerField_ && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      CheckAnswer();
-      return true;
-    }
-    if (key == Qt::Key_Escape) {
-      setFocus();
-      return true;
-    }
-  }
+  // The field's keys go to the session first; what it leaves types there.
+  if (watched == answerField_ && event->type() == QEvent::KeyPress &&
+      session_.Press(Pressed(static_cast<QKeyEvent*>(event)), morlavin::Focus::kAnswer))
+    return true;
   return QWidget::eventFilter(watched, event);
 }
 
 void PlayerWindow::keyPressEvent(QKeyEvent* event) {
-  const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-  switch (event->key()) {
-    case Qt::Key_Escape: close(); return;
-    case Qt::Key_S:
-      if (plain) return ToggleSolution();
-      break;
-    case Qt::Key_H:
-      if (plain) return GiveHint();
-      break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      if (answerField_) return answerField_->setFocus();
-      break;
-    default: break;
-  }
+  if (session_.Press(Pressed(event), morlavin::Focus::kWindow)) return;
   QWidget::keyPressEvent(event);
 }

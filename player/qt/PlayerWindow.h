@@ -1,22 +1,20 @@
 // The player's window: a quiet loading state, then the puzzle picture centred
 // and fitted, or a message; the solution over the picture on request; and,
-// for a description "READING = SOLUTION", an answer to check and hints.
+// for a description "READING = SOLUTION", an answer to check and hints. The
+// play session decides all of it; the window draws and forwards its input.
 #pragma once
 
 #include <QWidget>
 
-#include <optional>
-
 #include "frame_memory.h"
 #include "loader.h"
-#include "solving.h"
-#include "state_report.h"
+#include "session.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class PlayerWindow : public QWidget {
+class PlayerWindow : public QWidget, private morlavin::SessionDisplays {
   Q_OBJECT
 
  public:
@@ -25,22 +23,22 @@ class PlayerWindow : public QWidget {
   explicit PlayerWindow(LoadedPuzzle puzzle, QWidget* parent = nullptr);
 
   void ShowPuzzle(const LoadedPuzzle& puzzle);
-  bool Loading() const { return loading_; }
+  bool Loading() const { return session_.State() == morlavin::Session::Shows::kLoading; }
   // The rectangle the picture is drawn in: fitted, aspect kept, centred.
   QRect PictureRect() const;
 
   // S and the "Mostra la soluzione" control toggle the solution, when the
   // puzzle has one; the controls are null until then.
-  void ToggleSolution();
-  bool SolutionShown() const { return solutionShown_; }
+  void ToggleSolution() { session_.ToggleSolution(); }
+  bool SolutionShown() const { return session_.SolutionShown(); }
   QPushButton* SolutionButton() const { return solutionButton_; }
   // The band the solution is drawn in, empty while hidden.
   QRect SolutionRect() const;
 
   // Solving: Enter puts the cursor in the answer field, Enter there checks,
   // H or "Un aiuto" gives one more letter. Null without a riddle.
-  void CheckAnswer();
-  void GiveHint();
+  void CheckAnswer() { session_.CheckAnswer(); }
+  void GiveHint() { session_.GiveHint(); }
   QLineEdit* AnswerField() const { return answerField_; }
   QPushButton* CheckButton() const { return checkButton_; }
   QPushButton* HintButton() const { return hintButton_; }
@@ -55,20 +53,27 @@ class PlayerWindow : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // What the session shows.
+  void ShowPicture(morlavin::Controls controls) override;
+  void ShowMessage(const std::string& text) override;
+  void ShowSolution(bool shown, const std::string& label) override;
+  void Say(const std::string& text) override;
+  std::string AnswerText() const override;
+  void FocusAnswer() override;
+  void SelectAnswer() override;
+  void LeaveAnswer() override;
+  void Close() override { close(); }
+
+  void RemoveControls();
   void AddControls();
   void PrepareFrame();
   void PlaceControls();
-  void SetShown(bool shown);
-  void Say(const QString& text);
   QFont SolutionFont() const;
 
-  LoadedPuzzle puzzle_;
-  std::optional<morlavin::Riddle> riddle_;
-  std::size_t hints_ = 0;
-  bool loading_ = true;
+  QImage image_;
+  QString message_;
   bool loadingText_ = false;  // shown only when loading lasts
   bool controlsDue_ = false;  // the controls come once the picture is drawn
-  bool solutionShown_ = false;
   bool backgroundSet_ = false;
   QWidget* panel_ = nullptr;  // the controls, bottom right
   QPushButton* solutionButton_ = nullptr;
@@ -76,7 +81,7 @@ class PlayerWindow : public QWidget {
   QPushButton* checkButton_ = nullptr;
   QPushButton* hintButton_ = nullptr;
   QLabel* result_ = nullptr;
-  morlavin::StateReport report_;
+  morlavin::Session session_;
   // Destroyed before the window's frame memory is let go.
   FrameMemory frame_;
 };

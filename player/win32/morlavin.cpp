@@ -2,8 +2,9 @@
 // a maximized window, fitted with its aspect kept on a dark background, or
 // the reason it cannot; reveals the solution on request, and for a
 // description "READING = SOLUTION" checks the user's answer and gives hints.
-// The rules are the player core's; this window only reads the file's bytes
-// (never parsing them), hands them to its decode child and draws.
+// The rules and the play session are the player core's; this window only
+// reads the file's bytes (never parsing them), hands them to its decode
+// child, draws what the session shows and forwards its keys and clicks.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -19,7 +20,7 @@
 #include "decode_child.h"
 #include "messages.h"
 #include "picture.h"
-#include "solving.h"
+#include "session.h"
 #include "state_report.h"
 
 namespace morlavin {
@@ -30,9 +31,7 @@ constexpr std::uint32_t kBackgroundPixel = 0x202020;  // the same, as 0xRRGGBB
 constexpr UINT kDecodedMessage = WM_APP + 1;
 enum ControlId { kSolutionButtonId = 100, kLabelId, kAnswerId, kCheckId, kHintId, kResultId };
 
-enum class State { kLoading, kPicture, kMessage };
-
-struct Player {
+struct Player : SessionDisplays {
   HWND window = nullptr;
   HWND solution_button = nullptr;
   HWND label = nullptr;   // names the answer field, for screen readers too
@@ -41,16 +40,27 @@ struct Player {
   HWND hint = nullptr;
   HWND result = nullptr;  // read-only, so the focus can reach it and a screen reader read it
   HFONT font = nullptr;
-  State state = State::kLoading;
   std::wstring message;
-  std::string solution;  // UTF-8, as the child sent it
-  std::optional<Riddle> riddle;
-  std::size_t hints = 0;
-  bool solution_shown = false;
   Picture screen_picture;  // as decoded, at most the work area's size
   Picture fitted;          // resized to the window's client area
-  StateReport report;
+  std::optional<Session> session;  // from the start of wWinMain
   bool quit_after_report = false;  // test hook: close once the outcome is reported
+
+  // What the session shows.
+  void ShowPicture(Controls controls) override;
+  void ShowMessage(const std::string& text) override;
+  void ShowSolution(bool shown, const std::string& label) override;
+  void Say(const std::string& text) override;
+  std::string AnswerText() const override;
+  void FocusAnswer() override {
+    if (answer) SetFocus(answer);
+  }
+  // A plain edit control does not select all on Ctrl+A by itself.
+  void SelectAnswer() override {
+    if (answer) SendMessageW(answer, EM_SETSEL, 0, -1);
+  }
+  void LeaveAnswer() override { SetFocus(window); }
+  void Close() override { PostMessageW(window, WM_CLOSE, 0, 0); }
 };
 
 Player g_player;
@@ -99,21 +109,21 @@ std::wstring Environment(const wchar_t* name) {
 // Reads the whole working file and closes it at once, so that the launcher
 // can replace it while this window is still open. Only its size is looked
 // at here; the bytes go to the decode child. The message when it cannot.
-std::optional<std::wstring> ReadWorkingFile(const std::wstring& path, std::string& bytes) {
+std::optional<std::string> ReadWorkingFile(const std::wstring& path, std::string& bytes) {
   const std::string shown = Utf8(path);
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-    return Wide(Text(Message::kFolderInPlace, shown));
+    return Text(Message::kFolderInPlace, shown);
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return Wide(Text(Message::kMissingFile, shown));
-  std::optional<std::wstring> message;
+  if (file == INVALID_HANDLE_VALUE) return Text(Message::kMissingFile, shown);
+  std::optional<std::string> message;
   LARGE_INTEGER size{};
   bool read = GetFileSizeEx(file, &size) != 0;
   if (read && size.QuadPart == 0) {
-    message = Wide(Text(Message::kEmptyFile));
+    message = Text(Message::kEmptyFile);
   } else if (read && std::uint64_t(size.QuadPart) > kMaxPuzzleBytes) {
-    message = Wide(Text(Message::kFileTooLarge));
+    message = Text(Message::kFileTooLarge);
   } else if (read) {
     bytes.resize(std::size_t(size.QuadPart));
     std::size_t done = 0;
@@ -124,7 +134,7 @@ std::optional<std::wstring> ReadWorkingFile(const std::wstring& path, std::strin
       done += got;
     }
   }
-  if (!read) message = Wide(Text(Message::kMissingFile, shown));
+  if (!read) message = Text(Message::kMissingFile, shown);
   CloseHandle(file);
   return message;
 }
@@ -154,7 +164,7 @@ RECT PictureRect(const RECT& client) {
 
 // Fits the decoded picture to the client area once per size, not at every paint.
 void FitToClient() {
-  if (g_player.state != State::kPicture) return;
+  if (g_player.session->State() != Session::Shows::kPicture) return;
   RECT client{};
   GetClientRect(g_player.window, &client);
   if (client.right <= 0 || client.bottom <= 0) return;
@@ -226,55 +236,34 @@ void PlaceControls() {
   MoveWindow(g_player.result, int(client.right) - margin - result_width, top - gap - line, result_width, line, TRUE);
 }
 
-void Report() {
-  if (g_player.state == State::kPicture)
-    g_player.report.Picture(g_player.screen_picture.width, g_player.screen_picture.height, g_player.solution);
-  else
-    g_player.report.Message(Utf8(g_player.message));
+// After the outcome is shown: the window's size, for the tests.
+void ReportWindow() {
   RECT client{};
   GetClientRect(g_player.window, &client);
-  g_player.report.Window(std::uint32_t(client.right), std::uint32_t(client.bottom), IsZoomed(g_player.window));
+  g_player.session->Report().Window(std::uint32_t(client.right), std::uint32_t(client.bottom),
+                                    IsZoomed(g_player.window));
   if (g_player.quit_after_report) PostMessageW(g_player.window, WM_CLOSE, 0, 0);
 }
 
-void SetShown(bool shown) {
-  if (g_player.solution.empty() || g_player.state != State::kPicture || shown == g_player.solution_shown) return;
-  g_player.solution_shown = shown;
-  SetWindowTextW(g_player.solution_button, Wide(shown ? kHideSolution : kShowSolution).c_str());
-  InvalidateRect(g_player.window, nullptr, FALSE);
-  g_player.report.Solution(shown);
+void Player::ShowSolution(bool, const std::string& label) {
+  SetWindowTextW(solution_button, Wide(label).c_str());
+  InvalidateRect(window, nullptr, FALSE);
 }
 
-void Say(const std::string& text) {
-  SetWindowTextW(g_player.result, Wide(text).c_str());
+void Player::Say(const std::string& text) {
+  if (!result) return;
+  SetWindowTextW(result, Wide(text).c_str());
   PlaceControls();
-  ShowWindow(g_player.result, SW_SHOWNOACTIVATE);
-  InvalidateRect(g_player.window, nullptr, FALSE);
+  ShowWindow(result, SW_SHOWNOACTIVATE);
+  InvalidateRect(window, nullptr, FALSE);
 }
 
-void CheckAnswer() {
-  if (!g_player.riddle || !g_player.answer) return;
-  const Checked checked = Check(Utf8(WindowText(g_player.answer)), g_player.riddle->solution);
-  if (checked.verdict == Verdict::kNothing) return;
-  Say(checked.text);
-  g_player.report.Guess(checked.verdict == Verdict::kRight);
-  if (checked.verdict == Verdict::kRight) SetShown(true);
-}
-
-void GiveHint() {
-  if (!g_player.riddle || !g_player.result) return;
-  const std::size_t letters = LetterCount(g_player.riddle->solution);
-  if (g_player.hints < letters) ++g_player.hints;
-  Say(HintPattern(g_player.riddle->solution, g_player.hints));
-  g_player.report.Hint(g_player.hints);
-  // The last letter given gives the whole solution away.
-  if (g_player.hints == letters) SetShown(true);
-}
+std::string Player::AnswerText() const { return answer ? Utf8(WindowText(answer)) : std::string(); }
 
 void DrawSolution(HDC dc, const RECT& client, const RECT& picture) {
   // The band lies over the lower part of the picture, never narrower than
   // most of the window, in type sized from the window and shrunk to fit.
-  const std::wstring solution = Wide(g_player.solution);
+  const std::wstring solution = Wide(g_player.session->Solution());
   const LONG band_width = std::max<LONG>(picture.right - picture.left, client.right * 6 / 10);
   const LONG band_left = (client.right - band_width) / 2;
   const LONG padding = std::max<LONG>(Scaled(8), client.bottom / 60);
@@ -324,7 +313,8 @@ void Paint(HDC target) {
   FillRect(dc, &client, background);
   DeleteObject(background);
 
-  if (g_player.state == State::kPicture && !g_player.fitted.pixels.empty()) {
+  const Session::Shows shows = g_player.session->State();
+  if (shows == Session::Shows::kPicture && !g_player.fitted.pixels.empty()) {
     const RECT picture = PictureRect(client);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -335,8 +325,8 @@ void Paint(HDC target) {
     info.bmiHeader.biCompression = BI_RGB;
     SetDIBitsToDevice(dc, picture.left, picture.top, g_player.fitted.width, g_player.fitted.height, 0, 0, 0,
                       g_player.fitted.height, g_player.fitted.pixels.data(), &info, DIB_RGB_COLORS);
-    if (g_player.solution_shown) DrawSolution(dc, client, picture);
-  } else if (g_player.state == State::kMessage) {
+    if (g_player.session->SolutionShown()) DrawSolution(dc, client, picture);
+  } else if (shows == Session::Shows::kMessage) {
     HFONT font = UiFont(std::max<int>(Scaled(18), client.bottom / 30), false);
     HGDIOBJ old_font = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
@@ -366,9 +356,10 @@ HWND Control(const wchar_t* kind, const std::wstring& text, DWORD style, int id)
 }
 
 // The controls come with a picture that has a solution, in tab order.
-void AddControls() {
-  if (g_player.solution.empty()) return;
-  if (g_player.riddle) {
+void AddControls(Controls controls) {
+  if (controls == Controls::kNone) return;
+  const bool solving = controls == Controls::kSolving;
+  if (solving) {
     // A label just before the field in the tab order names it for screen readers.
     g_player.label = CreateWindowExW(0, L"STATIC", Wide(kAnswerField).c_str(), WS_CHILD | SS_CENTERIMAGE | SS_CENTER,
                                      0, 0, 10, 10, g_player.window, HMENU(INT_PTR(kLabelId)),
@@ -377,30 +368,36 @@ void AddControls() {
     g_player.check = Control(L"BUTTON", Wide(kCheck), BS_PUSHBUTTON, kCheckId);
     g_player.hint = Control(L"BUTTON", Wide(kHint), BS_PUSHBUTTON, kHintId);
   }
-  g_player.solution_button = Control(L"BUTTON", Wide(kShowSolution), BS_PUSHBUTTON, kSolutionButtonId);
-  if (g_player.riddle)
+  g_player.solution_button = Control(L"BUTTON", Wide(g_player.session->SolutionLabel()), BS_PUSHBUTTON, kSolutionButtonId);
+  if (solving)
     g_player.result = Control(L"EDIT", L"", ES_READONLY | ES_CENTER | ES_AUTOHSCROLL, kResultId);
   PlaceControls();
   for (HWND control : {g_player.label, g_player.answer, g_player.check, g_player.hint, g_player.solution_button})
     if (control) ShowWindow(control, SW_SHOWNOACTIVATE);
 }
 
+void Player::ShowPicture(Controls controls) {
+  FitToClient();
+  AddControls(controls);
+  InvalidateRect(window, nullptr, FALSE);
+  UpdateWindow(window);
+}
+
+void Player::ShowMessage(const std::string& text) {
+  message = Wide(text);
+  InvalidateRect(window, nullptr, FALSE);
+  UpdateWindow(window);
+}
+
 void ShowOutcome(ChildAnswer* answer) {
+  if (!answer->confinement.empty()) g_player.session->Report().Confinement(answer->confinement);
   if (!answer->message) {
-    g_player.state = State::kPicture;
     g_player.screen_picture = std::move(answer->picture);
-    g_player.solution = answer->solution;
-    g_player.riddle = SplitDescription(g_player.solution);
-    FitToClient();
-    AddControls();
+    g_player.session->ShowPicture(g_player.screen_picture.width, g_player.screen_picture.height, answer->solution);
   } else {
-    g_player.state = State::kMessage;
-    g_player.message = Wide(Text(*answer->message));
+    g_player.session->ShowMessage(Text(*answer->message));
   }
-  InvalidateRect(g_player.window, nullptr, FALSE);
-  UpdateWindow(g_player.window);
-  if (!answer->confinement.empty()) g_player.report.Confinement(answer->confinement);
-  Report();
+  ReportWindow();
 }
 
 HBRUSH g_result_brush = nullptr;
@@ -440,9 +437,9 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       break;
     case WM_COMMAND:
       if (HIWORD(wparam) == BN_CLICKED) {
-        if (LOWORD(wparam) == kSolutionButtonId) SetShown(!g_player.solution_shown);
-        if (LOWORD(wparam) == kCheckId) CheckAnswer();
-        if (LOWORD(wparam) == kHintId) GiveHint();
+        if (LOWORD(wparam) == kSolutionButtonId) g_player.session->ToggleSolution();
+        if (LOWORD(wparam) == kCheckId) g_player.session->CheckAnswer();
+        if (LOWORD(wparam) == kHintId) g_player.session->GiveHint();
       }
       return 0;
     case kDecodedMessage: {
@@ -458,49 +455,35 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-bool Plain() { return GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0; }
+// A key (on its way down) or a character, as the session knows it.
+KeyPress Pressed(const MSG& msg) {
+  KeyPress press;
+  press.control = GetKeyState(VK_CONTROL) < 0;
+  press.alt = GetKeyState(VK_MENU) < 0;
+  const bool lower = msg.message == WM_CHAR && msg.wParam >= L'a' && msg.wParam <= L'z';
+  const WPARAM code = lower ? msg.wParam - L'a' + L'A' : msg.wParam;
+  switch (code) {
+    case VK_RETURN: press.key = Key::kEnter; break;  // '\r' as a character too
+    case VK_ESCAPE: press.key = Key::kEscape; break;
+    case 'A':
+    case 1: press.key = Key::kA; break;  // the character of Ctrl+A
+    case 'H': press.key = Key::kH; break;
+    case 'S': press.key = Key::kS; break;
+  }
+  return press;
+}
 
-// The player's keys, wherever the focus is. In the answer field every key
-// types, but Enter checks, Ctrl+A selects it all and Esc leaves it; elsewhere Esc closes, S shows
-// or hides the solution, H gives a letter and Enter goes to the field.
+// The player's keys go to the session, wherever the focus is.
 bool HandleKey(const MSG& msg) {
-  const bool in_field = g_player.answer && GetFocus() == g_player.answer;
   if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4) {
     PostMessageW(g_player.window, WM_CLOSE, 0, 0);
     return true;
   }
-  if (msg.message == WM_CHAR) {
-    // The characters of keys handled on their way down make no beep.
-    if (msg.wParam == L'\r' || msg.wParam == 27 || (in_field && msg.wParam == 1)) return true;
-    if (!in_field && (msg.wParam == L's' || msg.wParam == L'S' || msg.wParam == L'h' || msg.wParam == L'H'))
-      return true;
-    return false;
-  }
+  const Focus focus = g_player.answer && GetFocus() == g_player.answer ? Focus::kAnswer : Focus::kWindow;
+  // The characters of keys the session takes on their way down make no beep.
+  if (msg.message == WM_CHAR) return g_player.session->Takes(Pressed(msg), focus);
   if (msg.message != WM_KEYDOWN) return false;
-  if (in_field) {
-    if (msg.wParam == VK_RETURN) CheckAnswer();
-    else if (msg.wParam == VK_ESCAPE) SetFocus(g_player.window);
-    // Ctrl+A selects the whole answer, as in every other text field; a plain
-    // edit control does not do it by itself.
-    else if (msg.wParam == 'A' && GetKeyState(VK_CONTROL) < 0) SendMessageW(g_player.answer, EM_SETSEL, 0, -1);
-    else return false;
-    return true;
-  }
-  switch (msg.wParam) {
-    case VK_ESCAPE: PostMessageW(g_player.window, WM_CLOSE, 0, 0); return true;
-    case VK_RETURN:
-      if (g_player.answer) SetFocus(g_player.answer);
-      return true;
-    case 'S':
-      if (!Plain()) return false;
-      SetShown(!g_player.solution_shown);
-      return true;
-    case 'H':
-      if (!Plain()) return false;
-      GiveHint();
-      return true;
-  }
-  return false;
+  return g_player.session->Press(Pressed(msg), focus);
 }
 
 }  // namespace
@@ -513,16 +496,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   if (argv && argc >= 2 && std::wcscmp(argv[1], kDecodeChildSwitch) == 0) return RunDecodeChild(argc, argv);
   if (argv) LocalFree(argv);
 
-  g_player.report = StateReport(std::filesystem::path(Environment(L"CORVELLA_PLAYER_STATE")));
+  g_player.session.emplace(g_player, StateReport(std::filesystem::path(Environment(L"CORVELLA_PLAYER_STATE"))));
   g_player.quit_after_report = Environment(L"CORVELLA_PLAYER_QUIT") == L"1";
   const bool no_child = ParseDecoderFault(Utf8(Environment(L"CORVELLA_PLAYER_TEST_DECODER"))) == DecoderFault::kNoStart;
-  g_player.report.Loading();
   const std::wstring executable = ExecutablePath();
   std::string bytes;
-  if (const auto message = ReadWorkingFile(WorkingFile(executable), bytes)) {
-    g_player.state = State::kMessage;
-    g_player.message = *message;
-  }
+  const std::optional<std::string> refused = ReadWorkingFile(WorkingFile(executable), bytes);
 
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
@@ -535,7 +514,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
 
   RECT work{0, 0, 1024, 768};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  if (g_player.state == State::kLoading) {
+  if (!refused) {
     // Decoded at the work area's size, away from the window's thread, and
     // started first: the decoding child starts while the window opens.
     const auto box_width = std::uint32_t(std::max<LONG>(1, work.right - work.left));
@@ -558,11 +537,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
                                     work.right - work.left, work.bottom - work.top, nullptr, nullptr, instance, nullptr);
   if (!g_player.window) return 1;
   if (window_ready) SetEvent(window_ready);
+  if (refused) g_player.session->ShowMessage(*refused);
   ShowWindow(g_player.window, show);
   SetForegroundWindow(g_player.window);
   UpdateWindow(g_player.window);
 
-  if (g_player.state != State::kLoading) Report();
+  if (refused) ReportWindow();
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -741,3 +741,58 @@ TEST(PlayerSolving, WithoutAnEqualsSignOnlyTheSolutionIsShown) {
     EXPECT_TRUE(window.SolutionShown()) << description;
   }
 }
+
+// The answer row stays where it is as the solution comes and goes: only its
+// control's caption changes.
+TEST(PlayerSolving, TheAnswerRowKeepsItsPlaceAsTheSolutionComesAndGoes) {
+  PlayerWindow window(WithDescription("NAVE + TTA = NAVETTA"));
+  window.resize(1000, 600);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_NE(window.AnswerField(), nullptr);
+  const auto row = [&] {
+    QCoreApplication::sendPostedEvents();  // the layouts settle
+    QRect placed;
+    for (QWidget* control : {static_cast<QWidget*>(window.AnswerField()), static_cast<QWidget*>(window.CheckButton()),
+                             static_cast<QWidget*>(window.HintButton()), static_cast<QWidget*>(window.SolutionButton())})
+      placed |= QRect(control->mapTo(&window, QPoint(0, 0)), control->size());
+    return placed;
+  };
+  const QRect hidden = row();
+  const int field = window.AnswerField()->width();
+  QTest::keyClick(&window, Qt::Key_S);
+  ASSERT_TRUE(window.SolutionShown());
+  const QRect shown = row();
+  EXPECT_EQ(shown.left(), hidden.left());
+  EXPECT_EQ(shown.right(), hidden.right());
+  QTest::keyClick(&window, Qt::Key_S);
+  EXPECT_EQ(row(), hidden);
+  EXPECT_EQ(window.AnswerField()->width(), field);
+}
+
+// After a wrong answer, from Enter or from the check's control, the field has
+// the keyboard with its text selected, so the next answer typed replaces it;
+// Ctrl+A selects it all too.
+TEST(PlayerSolving, TheNextAnswerTypedReplacesAWrongOne) {
+  PlayerWindow window(WithDescription("NAVE + TTA = NAVETTA"));
+  window.resize(1000, 600);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QLineEdit* field = window.AnswerField();
+  ASSERT_NE(field, nullptr);
+  window.setFocus();
+  QTest::keyClick(&window, Qt::Key_Return);
+  Type(field, QStringLiteral("moka"));
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(field->selectedText(), QStringLiteral("moka"));
+  Type(field, QStringLiteral("xy"));
+  EXPECT_EQ(field->text(), QStringLiteral("xy"));
+  QTest::mouseClick(window.CheckButton(), Qt::LeftButton);
+  EXPECT_TRUE(field->hasFocus());
+  EXPECT_EQ(field->selectedText(), QStringLiteral("xy"));
+  field->deselect();
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  Type(field, QStringLiteral("navetta"));
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(window.Result()->text(), QStringLiteral("Esatto!"));
+}
