@@ -81,6 +81,14 @@ PuzzleDecoder::PuzzleDecoder(const QByteArray& bytes) : bytes_(bytes) {
     refused_ = Ui(Text(*refused));
     return;
   }
+  // A PNG goes to libspng once the screen is known, its header already
+  // checked by the core; Qt's readers (and their plugins, costly to look up)
+  // are opened only for a PNG that path does not take.
+  png_ = morlavin::Sniff(View(bytes_)) == morlavin::Format::kPng;
+  if (!png_) OpenReader();
+}
+
+void PuzzleDecoder::OpenReader() {
   buffer_.setBuffer(&bytes_);
   buffer_.open(QIODevice::ReadOnly);
   reader_.setAutoTransform(true);
@@ -114,9 +122,9 @@ PuzzleDecoder::PuzzleDecoder(const QByteArray& bytes) : bytes_(bytes) {
     refused_ = Ui(Text(Message::kPictureTooLarge));
     return;
   }
-  // Rasters other than JPEG and PNG decode at their own size whatever the
-  // screen: that work need not wait for it.
-  if (!IsVector() && format_ != "jpeg" && format_ != "png") image_ = Read();
+  // Rasters other than JPEG decode at their own size whatever the screen:
+  // that work need not wait for it.
+  if (!IsVector() && format_ != "jpeg") image_ = Read();
 }
 
 bool PuzzleDecoder::IsVector() const { return format_ == "svg" || format_ == "svgz"; }
@@ -134,12 +142,16 @@ LoadedPuzzle PuzzleDecoder::Finish(QSize screen) {
   if (!refused_.isEmpty()) return LoadedPuzzle{QImage(), refused_, QString()};
   QImage image = image_;
   image_ = QImage();
-  // A PNG is shrunk while it decodes; one that path does not take decodes at
-  // its own size, as other rasters do.
-  if (format_ == "png") {
+  // A PNG is shrunk while it decodes; one that path does not take is read
+  // as any other file.
+  if (png_) {
     image = DecodePngFitted(View(bytes_), screen);
-    if (image.isNull()) image = Read();
-    if (image.isNull()) return LoadedPuzzle{QImage(), refused_, QString()};
+    if (image.isNull()) {
+      OpenReader();
+      if (!refused_.isEmpty()) return LoadedPuzzle{QImage(), refused_, QString()};
+      image = image_;
+      image_ = QImage();
+    }
   }
   if (image.isNull()) {
     const bool larger = declared_.width() > screen.width() || declared_.height() > screen.height();

@@ -44,6 +44,7 @@ class PuzzleDecoder {
   LoadedPuzzle Finish(QSize screen);
 
  private:
+  void OpenReader();
   bool IsVector() const;
   QImage Read();
 
@@ -52,6 +53,7 @@ class PuzzleDecoder {
   QImageReader reader_;
   QByteArray format_;
   QSize declared_;
+  bool png_ = false;  // tried first with libspng
   QImage image_;     // decoded early
   QString refused_;  // the message, once the file is refused
 };
