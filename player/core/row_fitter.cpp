@@ -47,9 +47,13 @@ std::vector<RowFitter::Taps> AxisTaps(std::uint32_t source, std::uint32_t target
 // Written as 16-bit by 16-bit products (a weight is at most kOne, a byte
 // 255), which the vector units multiply in one step.
 void AddWeighted(std::uint32_t* __restrict sums, const std::uint8_t* __restrict bytes, std::size_t n,
-                 std::uint32_t w) {
+                 std::uint32_t w, bool first) {
   const auto weight = std::int16_t(w);
-  for (std::size_t i = 0; i < n; ++i) sums[i] += std::uint32_t(std::int32_t(weight) * std::int16_t(bytes[i]));
+  if (first) {
+    for (std::size_t i = 0; i < n; ++i) sums[i] = std::uint32_t(std::int32_t(weight) * std::int16_t(bytes[i]));
+  } else {
+    for (std::size_t i = 0; i < n; ++i) sums[i] += std::uint32_t(std::int32_t(weight) * std::int16_t(bytes[i]));
+  }
 }
 
 }  // namespace
@@ -74,12 +78,12 @@ void RowFitter::AddRow(const std::uint32_t* row) {
   const std::uint32_t r = next_source_++;
   // Open every output row that starts drawing on this source row (their first taps only grow)...
   while (opened_ < height_ && rows_[opened_].first <= r) {
+    // Not cleared: the row's first source row sets it.
     if (spare_.empty()) {
-      open_.emplace_back(std::size_t(source_width_) * 4, 0u);
+      open_.emplace_back(std::size_t(source_width_) * 4);
     } else {
       open_.push_back(std::move(spare_.back()));
       spare_.pop_back();
-      std::fill(open_.back().begin(), open_.back().end(), 0u);
     }
     ++opened_;
   }
@@ -91,7 +95,7 @@ void RowFitter::AddRow(const std::uint32_t* row) {
     const Taps& taps = rows_[y];
     if (r < taps.first || r - taps.first >= taps.weights.size()) continue;
     const std::uint32_t w = taps.weights[r - taps.first];
-    AddWeighted(open_[y - finished_].data(), bytes, n, w);
+    AddWeighted(open_[y - finished_].data(), bytes, n, w, r == taps.first);
   }
   // ...and write those this row completes.
   while (finished_ < opened_ && rows_[finished_].first + rows_[finished_].weights.size() <= r + 1) {
