@@ -126,7 +126,10 @@ void PlayerWindow::ShowPicture(morlavin::Controls controls) {
   controlsDue_ = controls != morlavin::Controls::kNone;
   if (controlsDue_ && !isVisible()) AddControls();
   setUpdatesEnabled(true);
-  update();
+  // Drawn now, not on a later turn of the event loop: the picture is what the
+  // user waits for.
+  if (isVisible()) repaint();
+  else update();
 }
 
 void PlayerWindow::ShowMessage(const std::string& text) {
