@@ -2,9 +2,7 @@
 #include "PlayerWindow.h"
 
 #include <QAccessible>
-#include <QBackingStore>
 #include <QFile>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,15 +12,9 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include "bench_marks.h"
 #include "messages.h"
-
-#if defined(CORVELLA_X11_BACKGROUND) && QT_CONFIG(xcb)
-#include <xcb/xcb.h>
-#define CORVELLA_X11 1
-#endif
 
 namespace {
 
@@ -43,20 +35,6 @@ QPushButton* Button(const char* caption, QWidget* parent) {
   return button;
 }
 
-// On X11 the display server itself fills the window with the dark ground
-// when it maps it, so the window looks dark at once without a frame of ours
-// crossing to it. Elsewhere nothing is shown until the first frame.
-void DarkUntilPainted(QWidget* window) {
-#if defined(CORVELLA_X11)
-  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11 || !x11->connection()) return;
-  const std::uint32_t pixel = kBackground.rgb() & 0xFFFFFF;  // a 24-bit TrueColor visual
-  xcb_change_window_attributes(x11->connection(), xcb_window_t(window->winId()), XCB_CW_BACK_PIXEL, &pixel);
-#else
-  (void)window;
-#endif
-}
-
 morlavin::KeyPress Pressed(const QKeyEvent* event) {
   morlavin::KeyPress press;
   switch (event->key()) {
@@ -75,7 +53,10 @@ morlavin::KeyPress Pressed(const QKeyEvent* event) {
 
 }  // namespace
 
-PlayerWindow::PlayerWindow(QWidget* parent) : QWidget(parent), session_(*this, morlavin::StateReport(StateFile())) {
+PlayerWindow::PlayerWindow(QWidget* parent)
+    : QWidget(parent),
+      session_(*this, morlavin::StateReport(StateFile())),
+      firstFrame_(this, kBackground, [this] { return Loading(); }) {
   setWindowTitle(Ui(morlavin::kWindowTitle));
   // Alt+F4 closes the window even where no window manager offers it.
   auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
@@ -266,50 +247,11 @@ void PlayerWindow::PlaceControls() {
 void PlayerWindow::resizeEvent(QResizeEvent*) { PlaceControls(); }
 
 bool PlayerWindow::event(QEvent* event) {
-  // Nothing reaches the window while its frame is being prepared: any event
-  // may draw into the frame or have the toolkit let it go (a resize, a new
-  // screen or pixel ratio, a paint).
-  frame_.Wait();
+  firstFrame_.Wait();
   return QWidget::event(event);
 }
 
-void PlayerWindow::showEvent(QShowEvent*) {
-  if (backgroundSet_) return;
-  // Before the window is mapped: the server's fill is its first look.
-  DarkUntilPainted(this);
-  backgroundSet_ = true;
-  // Once the window is on its way to the screen (started before, the
-  // preparation delays the map by 7 to 14 %), while the picture is still on
-  // its way.
-  QTimer::singleShot(0, this, &PlayerWindow::PrepareFrame);
-}
-
-void PlayerWindow::PrepareFrame() {
-  // The memory the picture will be drawn in is made at the window's size and
-  // made ready on another thread. Only where it was measured and checked: an
-  // X11 or offscreen frame of whole 32-bit pixels.
-  const QString platform = QGuiApplication::platformName();
-  if (!Loading() || !isVisible() || (platform != QLatin1String("xcb") && platform != QLatin1String("offscreen")))
-    return;
-  QBackingStore* store = backingStore();
-  QWindow* window = windowHandle();
-  if (!store || !window) return;
-  store->resize(size());
-  store->beginPaint(QRegion(QRect(QPoint(0, 0), size())));
-  const auto* frame = dynamic_cast<QImage*>(store->paintDevice());
-  const bool packed = frame && (frame->format() == QImage::Format_RGB32 || frame->format() == QImage::Format_ARGB32 ||
-                                frame->format() == QImage::Format_ARGB32_Premultiplied) &&
-                      frame->bytesPerLine() == qsizetype(frame->width()) * 4;
-  void* bits = packed ? const_cast<QImage*>(frame)->bits() : nullptr;
-  const std::size_t bytes = packed ? std::size_t(frame->sizeInBytes()) : 0;
-  store->endPaint();
-  if (!bits) return;
-  // Filled with the ground, should the toolkit show the frame before the
-  // first paint. Until it is ready, the window's own events wait (event());
-  // those of its native window wait here.
-  frame_.Prepare(bits, bytes, kBackground.rgba());
-  window->installEventFilter(this);
-}
+void PlayerWindow::showEvent(QShowEvent*) { firstFrame_.Shown(); }
 
 void PlayerWindow::paintEvent(QPaintEvent*) {
   BenchMark(Loading() ? "paint-loading" : "paint");
@@ -353,11 +295,6 @@ void PlayerWindow::paintEvent(QPaintEvent*) {
 }
 
 bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == windowHandle()) {
-    frame_.Wait();
-    watched->removeEventFilter(this);
-    return false;
-  }
   // The field's keys go to the session first; what it leaves types there.
   if (watched == answerField_ && event->type() == QEvent::KeyPress &&
       session_.Press(Pressed(static_cast<QKeyEvent*>(event)), morlavin::Focus::kAnswer))

@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "frame_memory.h"
+#include "first_frame.h"
 #include "loader.h"
 #include "session.h"
 
@@ -66,7 +66,6 @@ class PlayerWindow : public QWidget, private morlavin::SessionDisplays {
 
   void RemoveControls();
   void AddControls();
-  void PrepareFrame();
   void PlaceControls();
   QFont SolutionFont() const;
 
@@ -74,7 +73,6 @@ class PlayerWindow : public QWidget, private morlavin::SessionDisplays {
   QString message_;
   bool loadingText_ = false;  // shown only when loading lasts
   bool controlsDue_ = false;  // the controls come once the picture is drawn
-  bool backgroundSet_ = false;
   QWidget* panel_ = nullptr;  // the controls, bottom right
   QPushButton* solutionButton_ = nullptr;
   QLineEdit* answerField_ = nullptr;
@@ -82,6 +80,6 @@ class PlayerWindow : public QWidget, private morlavin::SessionDisplays {
   QPushButton* hintButton_ = nullptr;
   QLabel* result_ = nullptr;
   morlavin::Session session_;
-  // Destroyed before the window's frame memory is let go.
-  FrameMemory frame_;
+  // Destroyed first: its frame memory is the toolkit's, let go after.
+  FirstFrame firstFrame_;
 };

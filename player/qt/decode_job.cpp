@@ -23,9 +23,8 @@
 namespace {
 
 // The first touch of each fresh page traps, and where that is dear (a virtual
-// machine: 15 to 25 us a page measured, some 50 ms of faults for decoding and
-// fitting one 1600 x 1200 picture) it costs more than decoding. A raster's
-// few big blocks (the decoded picture, its fitted copy) therefore come from a
+// machine: docs/benchmarks.md) it can cost more than decoding. A raster's few
+// big blocks (the decoded picture, its fitted copy) therefore come from a
 // stretch of heap given huge pages: one fault per 2 MiB instead of per 4 KiB.
 // Not for vectors: one may hold hundreds of embedded pictures, and blocks
 // kept in the heap instead of returned would double its peak memory.

@@ -1,7 +1,7 @@
 // The memory the window's frames are drawn in, made ready on another thread
 // while the window is being shown. A first touch of a fresh page costs a
-// fault per 4 KiB (15 to 25 us each on the virtual machines we measure on:
-// 15 ms for a full-screen frame); done ahead, it costs the window nothing.
+// fault per 4 KiB, dear on virtual machines (docs/benchmarks.md); done
+// ahead, it costs the window nothing.
 #pragma once
 
 #include <cstddef>

@@ -23,9 +23,8 @@ void FrameMemory::Prepare(void* start, std::size_t bytes, std::uint32_t ground) 
     const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(start) & ~(page - 1);
     ::madvise(reinterpret_cast<void*>(first), reinterpret_cast<std::uintptr_t>(start) + bytes - first,
               MADV_POPULATE_WRITE);
-    // Even mapped, the first write to each page is what costs on the virtual
-    // machines we measure on (5 ms for a full-screen frame), so the frame is
-    // written here too, with the window's ground.
+    // Even mapped, the first write to each page is what costs on virtual
+    // machines, so the frame is written here too, with the window's ground.
     std::fill_n(static_cast<std::uint32_t*>(start), bytes / sizeof(std::uint32_t), ground);
     BenchMark("frame-ready");
   });
