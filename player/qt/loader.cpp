@@ -164,12 +164,20 @@ LoadedPuzzle DecodePuzzle(const QByteArray& bytes, QSize screen) { return Puzzle
 namespace {
 
 QByteArray AnswerText(const LoadedPuzzle& puzzle) {
-  const bool picture = !puzzle.image.isNull();
-  return (picture ? puzzle.solution : puzzle.message).toUtf8().left(morlavin::kMaxAnswerText);
+  if (puzzle.image.isNull()) return {};
+  return puzzle.solution.toUtf8().left(morlavin::kMaxAnswerText);
+}
+
+// The decoder says why in the core's words; the answer names which of the
+// core's messages they are, and the window words it again itself.
+Message Why(const LoadedPuzzle& puzzle) {
+  for (Message known : morlavin::kChildMessages)
+    if (puzzle.message == Ui(Text(known))) return known;
+  return Message::kNotAPicture;
 }
 
 morlavin::AnswerHeader Header(const LoadedPuzzle& puzzle, std::size_t text) {
-  if (puzzle.image.isNull()) return morlavin::MessageHeader(text);
+  if (puzzle.image.isNull()) return morlavin::MessageHeader(Why(puzzle));
   const auto format = puzzle.image.format() == QImage::Format_ARGB32_Premultiplied
                           ? morlavin::PixelFormat::kPremultiplied
                           : morlavin::PixelFormat::kOpaque;
@@ -199,7 +207,7 @@ std::optional<LoadedPuzzle> ReadPuzzleAnswer(std::string_view bytes, QSize scree
   const auto answer = morlavin::ReadAnswer(bytes, std::uint32_t(qMax(0, screen.width())),
                                            std::uint32_t(qMax(0, screen.height())));
   if (!answer) return std::nullopt;
-  if (!answer->picture()) return Refused(answer->text);
+  if (!answer->picture()) return Refused(Text(*answer->message));
   const auto& h = answer->header;
   const QImage::Format format = h.format == std::uint32_t(morlavin::PixelFormat::kPremultiplied)
                                     ? QImage::Format_ARGB32_Premultiplied
