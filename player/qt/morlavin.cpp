@@ -14,7 +14,7 @@
 #include "PlayerWindow.h"
 #include "decode_job.h"
 #include "display_size.h"
-#include "layout.h"
+#include "install_layout.h"
 #include "puzzle_file.h"
 #include "state_report.h"
 

@@ -18,6 +18,7 @@
 
 #include "bounds.h"
 #include "decode_child.h"
+#include "install_layout.h"
 #include "messages.h"
 #include "picture.h"
 #include "session.h"
@@ -78,24 +79,6 @@ std::string Utf8(std::wstring_view text) {
   std::string out(std::size_t(std::max(size, 0)), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size, nullptr, nullptr);
   return out;
-}
-
-std::wstring ExecutablePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
-std::wstring WorkingFile(const std::wstring& executable) {
-  const auto slash = executable.find_last_of(L"\\/");
-  return executable.substr(0, slash == std::wstring::npos ? 0 : slash + 1) + L"dalvisk.lim";
 }
 
 std::wstring Environment(const wchar_t* name) {
@@ -499,9 +482,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   g_player.session.emplace(g_player, StateReport(std::filesystem::path(Environment(L"CORVELLA_PLAYER_STATE"))));
   g_player.quit_after_report = Environment(L"CORVELLA_PLAYER_QUIT") == L"1";
   const bool no_child = ParseDecoderFault(Utf8(Environment(L"CORVELLA_PLAYER_TEST_DECODER"))) == DecoderFault::kNoStart;
-  const std::wstring executable = ExecutablePath();
+  const std::wstring executable = corvella::ExecutablePath().wstring();
   std::string bytes;
-  const std::optional<std::string> refused = ReadWorkingFile(WorkingFile(executable), bytes);
+  const std::optional<std::string> refused =
+      ReadWorkingFile(corvella::WorkingFile(corvella::BaseDirectory()).wstring(), bytes);
 
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
