@@ -12,7 +12,7 @@ win_build=${CORVELLA_WIN_BUILD_DIR:-build-win}      # x86_64: built, run and tes
 win32_build=${CORVELLA_WIN32_BUILD_DIR:-build-win32}  # i686: built only, this kernel cannot run it
 
 # Hunspell with Debian's Italian word lists is for the editor's checks on the puzzles.
-build_packages=(g++ cmake make libgtest-dev qt6-base-dev qt6-svg-dev libgl-dev qt6-qpa-plugins pkg-config libimagequant-dev
+build_packages=(g++ cmake make libgtest-dev qt6-base-dev qt6-svg-dev libgl-dev qt6-qpa-plugins pkg-config libimagequant-dev libspng-dev
                 fonts-liberation fonts-liberation2 zlib1g-dev libxcb-randr0-dev
                 libhunspell-dev hunspell-it witalian)
 # The Linux archive: Qt's Wayland plugins to carry, patchelf to point the

@@ -9,6 +9,7 @@
 #include "bounds.h"
 #include "messages.h"
 #include "picture_header.h"
+#include "png_fit.h"
 #include "solution.h"
 
 using morlavin::Message;
@@ -113,9 +114,9 @@ PuzzleDecoder::PuzzleDecoder(const QByteArray& bytes) : bytes_(bytes) {
     refused_ = Ui(Text(Message::kPictureTooLarge));
     return;
   }
-  // Rasters other than JPEG decode at their own size whatever the screen:
-  // that work need not wait for it.
-  if (!IsVector() && format_ != "jpeg") image_ = Read();
+  // Rasters other than JPEG and PNG decode at their own size whatever the
+  // screen: that work need not wait for it.
+  if (!IsVector() && format_ != "jpeg" && format_ != "png") image_ = Read();
 }
 
 bool PuzzleDecoder::IsVector() const { return format_ == "svg" || format_ == "svgz"; }
@@ -133,6 +134,13 @@ LoadedPuzzle PuzzleDecoder::Finish(QSize screen) {
   if (!refused_.isEmpty()) return LoadedPuzzle{QImage(), refused_, QString()};
   QImage image = image_;
   image_ = QImage();
+  // A PNG is shrunk while it decodes; one that path does not take decodes at
+  // its own size, as other rasters do.
+  if (format_ == "png") {
+    image = DecodePngFitted(View(bytes_), screen);
+    if (image.isNull()) image = Read();
+    if (image.isNull()) return LoadedPuzzle{QImage(), refused_, QString()};
+  }
   if (image.isNull()) {
     const bool larger = declared_.width() > screen.width() || declared_.height() > screen.height();
     if (declared_.isValid() && !screen.isEmpty() && (IsVector() || larger))

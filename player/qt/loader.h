@@ -36,7 +36,8 @@ LoadedPuzzle DecodePuzzle(const QByteArray& bytes, QSize screen);
 QString SvgDescription(const QByteArray& svg);
 
 // The same in two steps, so that the work that does not depend on the screen
-// (checks, parsing a vector, decoding a PNG) is done while the window starts.
+// (checks, parsing a vector, decoding a GIF or BMP) is done while the window
+// starts; a PNG waits for the screen, to be shrunk while it decodes.
 class PuzzleDecoder {
  public:
   explicit PuzzleDecoder(const QByteArray& bytes);
