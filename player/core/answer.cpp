@@ -5,7 +5,7 @@
 
 #include "solution.h"
 
-namespace morlavin {
+namespace corvella::player {
 namespace {
 
 constexpr char kMagic[4] = {'C', 'R', 'V', 'A'};
@@ -89,4 +89,4 @@ std::optional<Answer> ReadAnswer(std::string_view bytes, std::uint32_t box_width
   return answer;
 }
 
-}  // namespace morlavin
+}  // namespace corvella::player

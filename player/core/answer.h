@@ -12,7 +12,7 @@
 
 #include "messages.h"
 
-namespace morlavin {
+namespace corvella::player {
 
 enum class AnswerKind : std::uint32_t { kPicture = 0, kMessage = 1 };
 
@@ -67,4 +67,4 @@ struct Answer {
 };
 std::optional<Answer> ReadAnswer(std::string_view bytes, std::uint32_t box_width, std::uint32_t box_height);
 
-}  // namespace morlavin
+}  // namespace corvella::player

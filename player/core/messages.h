@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace morlavin {
+namespace corvella::player {
 
 // The numbers travel in the decode child's answer: a number once given is
 // never given to another message.
@@ -43,4 +43,4 @@ inline constexpr char kWrong[] = "Non è la risposta giusta: riprova.";
 // too, as a rebus diagram writes them: "La soluzione ha 10 lettere in 2 parole (3 7)."
 std::string LetterCountText(const std::vector<std::size_t>& wordLengths);
 
-}  // namespace morlavin
+}  // namespace corvella::player

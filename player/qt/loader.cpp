@@ -12,8 +12,7 @@
 #include "png_fit.h"
 #include "solution.h"
 
-using morlavin::Message;
-using morlavin::Text;
+namespace corvella::player {
 
 namespace {
 
@@ -25,9 +24,9 @@ QString Ui(const std::string& text) { return QString::fromStdString(text); }
 // an uncompressed SVG by the starts its plugin itself recognises; empty for
 // anything else.
 QByteArray LikelyFormat(std::string_view bytes) {
-  switch (morlavin::Sniff(bytes)) {
-    case morlavin::Format::kPng: return QByteArrayLiteral("png");
-    case morlavin::Format::kJpeg: return QByteArrayLiteral("jpeg");
+  switch (Sniff(bytes)) {
+    case Format::kPng: return QByteArrayLiteral("png");
+    case Format::kJpeg: return QByteArrayLiteral("jpeg");
     default: break;
   }
   for (std::string_view start : {"<?xml", "<svg", "<!--", "<!DOCTYPE svg"})
@@ -59,14 +58,14 @@ QString SvgDescription(const QByteArray& svg) {
             case QXmlStreamReader::EndElement: --depth; break;
             case QXmlStreamReader::Characters:
               text += xml.text();
-              if (std::size_t(text.size()) > morlavin::kMaxSolutionBytes) return {};
+              if (std::size_t(text.size()) > kMaxSolutionBytes) return {};
               break;
             case QXmlStreamReader::EntityReference: return {};  // undeclared: no text to trust
             default: break;
           }
         }
         if (xml.hasError()) return {};
-        const auto solution = morlavin::SolutionText(text.toStdString(), morlavin::TextEncoding::kUtf8);
+        const auto solution = SolutionText(text.toStdString(), TextEncoding::kUtf8);
         return solution ? Ui(*solution) : QString();
       }
     } else if (token == QXmlStreamReader::EndElement && xml.name() == u"metadata") {
@@ -77,14 +76,14 @@ QString SvgDescription(const QByteArray& svg) {
 }
 
 PuzzleDecoder::PuzzleDecoder(const QByteArray& bytes) : bytes_(bytes) {
-  if (const auto refused = morlavin::CheckPuzzleBytes(View(bytes_))) {
+  if (const auto refused = CheckPuzzleBytes(View(bytes_))) {
     refused_ = Ui(Text(*refused));
     return;
   }
   buffer_.setBuffer(&bytes_);
   buffer_.open(QIODevice::ReadOnly);
   reader_.setAutoTransform(true);
-  reader_.setAllocationLimit(static_cast<int>(morlavin::kMaxDecodedPixels * 4 / (1024 * 1024)));
+  reader_.setAllocationLimit(static_cast<int>(kMaxDecodedPixels * 4 / (1024 * 1024)));
   // Told from its content, a file would be offered to every image plugin
   // before the built-in decoders, loading them all (the SVG module, libjpeg)
   // even for a PNG. What the first bytes already say goes straight to its
@@ -110,7 +109,7 @@ PuzzleDecoder::PuzzleDecoder(const QByteArray& bytes) : bytes_(bytes) {
   declared_ = reader_.size();
   // Formats the core reads no header of are bounded by what Qt says they declare.
   if (!IsVector() && declared_.isValid() &&
-      !morlavin::DecodedSizeAllowed(std::uint64_t(declared_.width()), std::uint64_t(declared_.height()))) {
+      !DecodedSizeAllowed(std::uint64_t(declared_.width()), std::uint64_t(declared_.height()))) {
     refused_ = Ui(Text(Message::kPictureTooLarge));
     return;
   }
@@ -124,7 +123,7 @@ bool PuzzleDecoder::IsVector() const { return format_ == "svg" || format_ == "sv
 QImage PuzzleDecoder::Read() {
   QImage image = reader_.read();
   if (image.isNull()) refused_ = Ui(Text(Message::kNotAPicture));
-  else if (!morlavin::DecodedSizeAllowed(std::uint64_t(image.width()), std::uint64_t(image.height())))
+  else if (!DecodedSizeAllowed(std::uint64_t(image.width()), std::uint64_t(image.height())))
     refused_ = Ui(Text(Message::kPictureTooLarge));
   if (!refused_.isEmpty()) return {};
   return image;
@@ -152,7 +151,7 @@ LoadedPuzzle PuzzleDecoder::Finish(QSize screen) {
   QString solution;
   if (format_ == "svg") {
     solution = SvgDescription(bytes_);
-  } else if (const auto text = morlavin::ReadSolution(View(bytes_))) {
+  } else if (const auto text = ReadSolution(View(bytes_))) {
     solution = Ui(*text);
   }
 
@@ -173,23 +172,23 @@ namespace {
 
 QByteArray AnswerText(const LoadedPuzzle& puzzle) {
   if (puzzle.image.isNull()) return {};
-  return puzzle.solution.toUtf8().left(morlavin::kMaxAnswerText);
+  return puzzle.solution.toUtf8().left(kMaxAnswerText);
 }
 
 // The decoder says why in the core's words; the answer names which of the
 // core's messages they are, and the window words it again itself.
 Message Why(const LoadedPuzzle& puzzle) {
-  for (Message known : morlavin::kChildMessages)
+  for (Message known : kChildMessages)
     if (puzzle.message == Ui(Text(known))) return known;
   return Message::kNotAPicture;
 }
 
-morlavin::AnswerHeader Header(const LoadedPuzzle& puzzle, std::size_t text) {
-  if (puzzle.image.isNull()) return morlavin::MessageHeader(Why(puzzle));
+AnswerHeader Header(const LoadedPuzzle& puzzle, std::size_t text) {
+  if (puzzle.image.isNull()) return MessageHeader(Why(puzzle));
   const auto format = puzzle.image.format() == QImage::Format_ARGB32_Premultiplied
-                          ? morlavin::PixelFormat::kPremultiplied
-                          : morlavin::PixelFormat::kOpaque;
-  return morlavin::PictureHeader(std::uint32_t(puzzle.image.width()), std::uint32_t(puzzle.image.height()), format,
+                          ? PixelFormat::kPremultiplied
+                          : PixelFormat::kOpaque;
+  return PictureHeader(std::uint32_t(puzzle.image.width()), std::uint32_t(puzzle.image.height()), format,
                                  text);
 }
 
@@ -198,7 +197,7 @@ morlavin::AnswerHeader Header(const LoadedPuzzle& puzzle, std::size_t text) {
 QByteArray AnswerLead(const LoadedPuzzle& puzzle) {
   const QByteArray text = AnswerText(puzzle);
   const auto header = Header(puzzle, std::size_t(text.size()));
-  return QByteArray(morlavin::Bytes(header).data(), qsizetype(sizeof header)) + text;
+  return QByteArray(Bytes(header).data(), qsizetype(sizeof header)) + text;
 }
 
 std::string_view AnswerPixels(const LoadedPuzzle& puzzle) {
@@ -212,12 +211,12 @@ QByteArray EncodeAnswer(const LoadedPuzzle& puzzle) {
 }
 
 std::optional<LoadedPuzzle> ReadPuzzleAnswer(std::string_view bytes, QSize screen, std::shared_ptr<const void> owner) {
-  const auto answer = morlavin::ReadAnswer(bytes, std::uint32_t(qMax(0, screen.width())),
+  const auto answer = ReadAnswer(bytes, std::uint32_t(qMax(0, screen.width())),
                                            std::uint32_t(qMax(0, screen.height())));
   if (!answer) return std::nullopt;
   if (!answer->picture()) return Refused(Text(*answer->message));
   const auto& h = answer->header;
-  const QImage::Format format = h.format == std::uint32_t(morlavin::PixelFormat::kPremultiplied)
+  const QImage::Format format = h.format == std::uint32_t(PixelFormat::kPremultiplied)
                                     ? QImage::Format_ARGB32_Premultiplied
                                     : QImage::Format_RGB32;
   const auto* pixels = reinterpret_cast<const uchar*>(answer->pixels.data());
@@ -238,3 +237,5 @@ std::optional<LoadedPuzzle> ReadPuzzleAnswer(std::string_view bytes, QSize scree
   std::memcpy(image.bits(), answer->pixels.data(), answer->pixels.size());
   return LoadedPuzzle{image, QString(), Ui(answer->text)};
 }
+
+}  // namespace corvella::player

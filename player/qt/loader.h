@@ -16,6 +16,8 @@
 #include <optional>
 #include <string_view>
 
+namespace corvella::player {
+
 struct LoadedPuzzle {
   QImage image;      // null when the file cannot be shown
   QString message;   // why, in Italian, when image is null
@@ -68,3 +70,5 @@ QByteArray EncodeAnswer(const LoadedPuzzle& puzzle);
 // is copied.
 std::optional<LoadedPuzzle> ReadPuzzleAnswer(std::string_view bytes, QSize screen,
                                              std::shared_ptr<const void> owner = {});
+
+}  // namespace corvella::player

@@ -18,7 +18,7 @@
 #include "decoder.h"
 #include "state_report.h"
 
-namespace morlavin {
+namespace corvella::player {
 namespace {
 
 bool ReadAll(HANDLE from, void* into, std::size_t size) {
@@ -477,4 +477,4 @@ ChildAnswer DecodeInChild(const std::wstring& program, std::string bytes, std::u
   return answer;
 }
 
-}  // namespace morlavin
+}  // namespace corvella::player

@@ -6,7 +6,7 @@
 
 #include "decode_child.h"
 
-namespace morlavin {
+namespace corvella::player {
 
 struct AnswerDelivery::Destination {
   HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // set once `window` is
@@ -33,4 +33,4 @@ AnswerDelivery StartDecoding(std::wstring program, std::string bytes, std::uint3
   return AnswerDelivery(std::move(destination));
 }
 
-}  // namespace morlavin
+}  // namespace corvella::player

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-namespace morlavin {
+namespace corvella::player {
 
 // Posted to the window with the answer (a ChildAnswer*, the window's to delete) as LPARAM.
 inline constexpr UINT kDecodedMessage = WM_APP + 1;
@@ -31,4 +31,4 @@ class AnswerDelivery {
 AnswerDelivery StartDecoding(std::wstring program, std::string bytes, std::uint32_t box_width,
                              std::uint32_t box_height, std::uint32_t background, bool no_child);
 
-}  // namespace morlavin
+}  // namespace corvella::player

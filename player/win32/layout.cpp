@@ -6,7 +6,7 @@
 #include "player_window.h"
 #include "text.h"
 
-namespace morlavin {
+namespace corvella::player {
 
 // `pixels` at 96 DPI, at the screen's DPI: the floors under the sizes that
 // follow the window's height.
@@ -98,4 +98,4 @@ void PlayerWindow::PlaceControls() {
   MoveWindow(result_, int(client.right) - margin - result_width, top - gap - line, result_width, line, TRUE);
 }
 
-}  // namespace morlavin
+}  // namespace corvella::player

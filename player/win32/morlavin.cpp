@@ -25,7 +25,7 @@
 #include "working_file.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
-  using namespace morlavin;
+  using namespace corvella::player;
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (argv && argc >= 2 && std::wcscmp(argv[1], kDecodeChildSwitch) == 0) return RunDecodeChild(argc, argv);

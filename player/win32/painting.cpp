@@ -6,7 +6,7 @@
 #include "player_window.h"
 #include "text.h"
 
-namespace morlavin {
+namespace corvella::player {
 
 void PlayerWindow::DrawSolution(HDC dc, const RECT& client, const RECT& picture) const {
   // The band lies over the lower part of the picture, never narrower than
@@ -96,4 +96,4 @@ void PlayerWindow::Paint(HDC target) const {
   DeleteDC(dc);
 }
 
-}  // namespace morlavin
+}  // namespace corvella::player

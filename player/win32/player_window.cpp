@@ -7,7 +7,7 @@
 #include "decode_thread.h"
 #include "text.h"
 
-namespace morlavin {
+namespace corvella::player {
 namespace {
 
 enum ControlId { kSolutionButtonId = 100, kLabelId, kAnswerId, kCheckId, kHintId, kResultId };
@@ -212,4 +212,4 @@ bool PlayerWindow::HandleKey(const MSG& msg) {
   return session_.Press(Pressed(msg), focus);
 }
 
-}  // namespace morlavin
+}  // namespace corvella::player

@@ -15,7 +15,7 @@
 #include "session.h"
 #include "state_report.h"
 
-namespace morlavin {
+namespace corvella::player {
 
 // The window's ground, and the same as 0xRRGGBB for the decode child to lay
 // the picture over.
@@ -90,4 +90,4 @@ class PlayerWindow final : public SessionDisplays {
   Picture fitted_;          // resized to the window's client area
 };
 
-}  // namespace morlavin
+}  // namespace corvella::player

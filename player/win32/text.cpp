@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace morlavin {
+namespace corvella::player {
 
 std::wstring Wide(std::string_view text) {
   const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
@@ -33,4 +33,4 @@ std::wstring WindowText(HWND control) {
   return text;
 }
 
-}  // namespace morlavin
+}  // namespace corvella::player

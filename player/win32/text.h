@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace morlavin {
+namespace corvella::player {
 
 std::wstring Wide(std::string_view text);
 std::string Utf8(std::wstring_view text);
@@ -16,4 +16,4 @@ std::wstring Environment(const wchar_t* name);
 // A control's text.
 std::wstring WindowText(HWND control);
 
-}  // namespace morlavin
+}  // namespace corvella::player

@@ -10,7 +10,7 @@
 #include "messages.h"
 #include "text.h"
 
-namespace morlavin {
+namespace corvella::player {
 
 std::optional<std::string> ReadWorkingFile(const std::wstring& path, std::string& bytes) {
   const std::string shown = Utf8(path);
@@ -42,4 +42,4 @@ std::optional<std::string> ReadWorkingFile(const std::wstring& path, std::string
   return message;
 }
 
-}  // namespace morlavin
+}  // namespace corvella::player

@@ -24,7 +24,7 @@
 #include "solving.h"
 #include "state_report.h"
 
-namespace morlavin {
+namespace corvella::player {
 namespace {
 
 namespace fs = std::filesystem;
@@ -510,4 +510,4 @@ TEST(Solving, WordLengthsAreTheDiagram) {
 }
 
 }  // namespace
-}  // namespace morlavin
+}  // namespace corvella::player
