@@ -11,6 +11,8 @@
 #include "confinement.h"
 #include "loader.h"
 
+using namespace corvella::player;
+
 namespace {
 const QSize kScreen(1280, 800);
 }
@@ -26,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   const LoadedPuzzle puzzle = DecodePuzzle(bytes, kScreen);
   if (puzzle.image.isNull() == puzzle.message.isEmpty()) std::abort();  // exactly one of them
-  if (std::size_t(puzzle.solution.size()) > morlavin::kMaxSolutionChars) std::abort();
+  if (std::size_t(puzzle.solution.size()) > corvella::player::kMaxSolutionChars) std::abort();
   const QByteArray answer = EncodeAnswer(puzzle);
   const auto back = ReadPuzzleAnswer(std::string_view(answer.constData(), std::size_t(answer.size())), kScreen);
   if (!back) std::abort();

@@ -8,20 +8,10 @@
 
 namespace corvella {
 
-std::filesystem::path BaseDirectory() {
-  return platform::ExecutablePath().parent_path() / "";
-}
-
 std::filesystem::path PuzzleFolder(const std::filesystem::path& base) { return base / "corvella"; }
 
 std::filesystem::path PuzzleFile(const std::filesystem::path& base, int number) {
   return PuzzleFolder(base) / ("morlavin_" + FourDigits(number) + ".lim");
-}
-
-std::filesystem::path WorkingFile(const std::filesystem::path& base) { return base / "dalvisk.lim"; }
-
-std::filesystem::path PlayerExecutable(const std::filesystem::path& base) {
-  return base / "morlavin.exe";
 }
 
 std::string FourDigits(int n) {

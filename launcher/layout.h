@@ -1,5 +1,6 @@
-// The install layout: where the launcher finds its puzzles, working file and
-// player, and which folder entries count as puzzles.
+// The launcher's side of the install layout: where it finds its puzzles, and
+// which folder entries count as puzzles; the rest (the base directory, the
+// working file, the player) the players share with it.
 #pragma once
 
 #include <filesystem>
@@ -7,15 +8,12 @@
 #include <string_view>
 #include <vector>
 
-namespace corvella {
+#include "install_layout.h"
 
-// The directory of the running executable, whatever the executable is called.
-std::filesystem::path BaseDirectory();
+namespace corvella {
 
 std::filesystem::path PuzzleFolder(const std::filesystem::path& base);        // base/corvella
 std::filesystem::path PuzzleFile(const std::filesystem::path& base, int number);
-std::filesystem::path WorkingFile(const std::filesystem::path& base);         // base/dalvisk.lim
-std::filesystem::path PlayerExecutable(const std::filesystem::path& base);    // base/morlavin.exe
 
 // n in four decimal digits with leading zeros: 7 -> "0007".
 std::string FourDigits(int n);

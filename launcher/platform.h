@@ -15,10 +15,6 @@ namespace corvella::platform {
 // (the owner of the shell request on Windows; unused elsewhere).
 using NativeWindow = std::uintptr_t;
 
-// Full path of the running executable as the operating system reports it,
-// symbolic links resolved. Empty if the system cannot tell.
-std::filesystem::path ExecutablePath();
-
 // Calls `visit` with the name of each regular file, or link to one, in the
 // folder; other entries are passed over. Returns false when the folder cannot
 // be listed. Names are UTF-8; where the file system ignores letter case

@@ -20,12 +20,6 @@
 
 namespace corvella::platform {
 
-std::filesystem::path ExecutablePath() {
-  std::error_code ec;
-  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path() : path;
-}
-
 bool ForEachRegularFile(const std::filesystem::path& folder,
                         const std::function<void(std::string_view name)>& visit) {
   DIR* dir = ::opendir(folder.c_str());

@@ -9,16 +9,6 @@
 
 namespace corvella::platform {
 
-std::filesystem::path ExecutablePath() {
-  std::vector<wchar_t> buffer(MAX_PATH);
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (n == 0) return {};
-    if (n < buffer.size()) return std::filesystem::path(std::wstring(buffer.data(), n));
-    buffer.resize(buffer.size() * 2);
-  }
-}
-
 bool ForEachRegularFile(const std::filesystem::path& folder,
                         const std::function<void(std::string_view name)>& visit) {
   WIN32_FIND_DATAW found;

@@ -6,6 +6,24 @@ wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
   local until=$((SECONDS + $1)); shift
   until "$@"; do [ $SECONDS -lt $until ] || return 1; sleep 0.1; done
 }
+process_gone() {  # process_gone PID: ended (a zombie has closed its windows too)
+  [ ! -e "/proc/$1" ] || grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null
+}
+# An X search reads every window on the screen; one that goes away while it
+# is read fails the whole search with BadWindow. So a search that fails is
+# tried again, and "no window" is a search that completed and found none.
+find_window() {  # find_window SECONDS SEARCH-ARGS...: the first window xdotool search finds
+  local until=$((SECONDS + $1)) found; shift
+  until found=$(xdotool search --limit 1 "$@" 2>/dev/null) && [ -n "$found" ]; do
+    [ $SECONDS -lt $until ] || return 1; sleep 0.1
+  done
+  echo "$found"
+}
+no_window() {  # no_window SEARCH-ARGS...: a search completes and finds none
+  local out
+  out=$(xdotool search "$@" 2>&1) || true
+  [ -z "$out" ]
+}
 one_record() { compgen -G "$install/started.*" >/dev/null; }
 take_record() {  # take_record [SECONDS]: prints the one record of a press, and removes it
   wait_for "${1:-15}" one_record || fail "the player was not started"

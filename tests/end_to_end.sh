@@ -46,8 +46,9 @@ click() {  # click WINDOW X Y: a real pointer click at client coordinates
 # What the real player shows comes through its test hook, a file it appends to.
 state="$work/player-state.txt"
 CORVELLA_PLAYER_STATE="$state" "$prefix/bin/corvella" &
-pids+=($!)
-launcher=$(timeout 20 xdotool search --sync --limit 1 --name '^Corvella 1.0') || fail "no launcher window"
+launcher_pid=$!
+pids+=($launcher_pid)
+launcher=$(find_window 20 --name '^Corvella 1.0') || fail "no launcher window"
 sleep 0.5
 import -window root "$shots/01-launcher.png"
 # The packaged 32 x 32 icon reaches the window (it is read without the image plugins).
@@ -78,16 +79,27 @@ import -window root "$shots/02-after-runs.png"
 cp "$work/real-player" "$install/morlavin.exe"
 mkdir "$work/by-hand"
 cp "$work/real-player" "$work/by-hand/morlavin.exe"
-player_window() { timeout 20 xdotool search --sync --limit 1 --name '^Corvella - rebus'; }
+player_window() { find_window 20 "$@" --name '^Corvella - rebus'; }  # [--pid PID]
+# Closed is the player's process gone, and with it its windows, so that the
+# next player's window is not taken for this one's.
 close_player() {
+  local pid
+  pid=$(xdotool getwindowpid "$1") || fail "the player's window names no process"
   timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null || true
   xdotool key Escape
-  wait_for 5 bash -c "! xdotool search --name '^Corvella - rebus' >/dev/null" || fail "Esc did not close the player"
+  wait_for 5 process_gone "$pid" || fail "Esc did not close the player"
+  wait_for 5 no_window --name '^Corvella - rebus' || fail "Esc did not close the player"
+}
+maximized() { eval "$(xdotool getwindowgeometry --shell "$1")"; [ "$WIDTH" -ge 1200 ] && [ "$HEIGHT" -ge 700 ]; }
+centre_colour() { $convert "$1" -crop 1x1+300+600 -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n 1; }
+shows_puzzle() {  # shows_puzzle WINDOW FILE: the window's pixels, taken into FILE, have a puzzle's background
+  import -window "$1" "$2" 2>/dev/null && [ "$(centre_colour "$2")" = "#FBF6E9" ]
 }
 check_player() {  # check_player NAME: the player the launcher started shows the working file
   local name=$1 window reference
   window=$(player_window) || fail "$name: no player window"
-  sleep 1
+  wait_for 10 maximized "$window" || true
+  wait_for 10 shows_puzzle "$window" "$work/shown.png" || true
   eval "$(xdotool getwindowgeometry --shell "$window")"
   echo "$name: player window ${WIDTH}x${HEIGHT}; $(xprop -id "$window" _NET_WM_STATE 2>/dev/null || true)"
   [ "$WIDTH" -ge 1200 ] && [ "$HEIGHT" -ge 700 ] || fail "$name: player not maximized: ${WIDTH}x${HEIGHT}"
@@ -97,15 +109,15 @@ check_player() {  # check_player NAME: the player the launcher started shows the
 
   cp "$install/dalvisk.lim" "$work/by-hand/dalvisk.lim"
   "$work/by-hand/morlavin.exe" &
-  window=$(player_window) || fail "$name: the player started by hand shows no window"
-  sleep 1
+  window=$(player_window --pid $!) || fail "$name: the player started by hand shows no window"
+  wait_for 10 shows_puzzle "$window" "$work/by-hand.png" || true
   import -window "$window" "$work/by-hand.png"
   close_player "$window"
   differing=$($convert "$work/shown.png" "$work/by-hand.png" -compose difference -composite \
     -threshold 10% -format '%[fx:mean*w*h]' info:)
   [ "${differing%.*}" -lt 50 ] || fail "$name: the player shows something else ($differing pixels differ)"
   # And that is a puzzle: its cream background shows left of the centre.
-  colour=$($convert "$work/shown.png" -crop 1x1+300+600 -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n 1)
+  colour=$(centre_colour "$work/shown.png")
   [ "$colour" = "#FBF6E9" ] || fail "$name: the player shows no puzzle (pixel $colour)"
 }
 click "$launcher" 260 36
@@ -125,12 +137,13 @@ select_number launcher_click "$phrase"
 : >"$state"
 click "$launcher" 100 224
 window=$(player_window) || fail "solving: no player window"
+player_pid=$(xdotool getwindowpid "$window") || fail "solving: the player's window names no process"
 cmp -s "$install/corvella/morlavin_$phrase.lim" "$install/dalvisk.lim" || fail "solving: not puzzle $phrase"
 wait_for 10 grep -q '^solution-text ' "$state" || fail "solving: the puzzle has no solution: $(paste -sd'|' "$state")"
 answer=$(sed -n 's/^solution-text .*= *//p' "$state" | head -n 1)
 [[ "$answer" == *" "* ]] || fail "solving: puzzle $phrase's answer \"$answer\" is not a phrase"
 timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null || true
-sleep 0.5
+wait_for 5 bash -c "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = $window ]" || fail "solving: the player did not get the keyboard"
 xdotool key Return
 xdotool type --delay 20 "sbagliato"
 xdotool key Return
@@ -146,14 +159,15 @@ wait_for 5 grep -q '^solution shown$' "$state" || fail "solving: the right answe
 sleep 0.3
 import -window root "$shots/06-right-answer.png"
 xdotool key Escape  # leaves the field
-sleep 0.3
-xdotool search --name '^Corvella - rebus' >/dev/null || fail "solving: Esc in the field closed the player"
 xdotool key h
-wait_for 5 grep -q '^hint 1$' "$state" || fail "solving: H gave no hint"
+# The hint comes from the player after the Esc, so it was still open.
+wait_for 5 grep -q '^hint 1$' "$state" ||
+  { process_gone "$player_pid" && fail "solving: Esc in the field closed the player"; fail "solving: H gave no hint"; }
+process_gone "$player_pid" && fail "solving: Esc in the field closed the player"
 xdotool key Escape
-wait_for 5 bash -c "! xdotool search --name '^Corvella - rebus' >/dev/null" || fail "solving: Esc did not close the player"
+wait_for 5 process_gone "$player_pid" || fail "solving: Esc did not close the player"
 echo "solving: puzzle $phrase, a wrong answer, then \"$answer\" right, a hint, Esc, Esc"
 
 click "$launcher" 472 235
-wait_for 5 bash -c "! xdotool search --name '^Corvella 1.0' >/dev/null" || fail "ESCI did not close the launcher"
+wait_for 5 process_gone "$launcher_pid" || fail "ESCI did not close the launcher"
 echo "end to end: 1 passed, 0 failed"

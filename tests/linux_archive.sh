@@ -42,8 +42,8 @@ click() {  # click WINDOW X Y: a real pointer click at client coordinates
   timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowraise "$1"
   xdotool mousemove --window "$1" "$2" "$3" click 1
 }
-launcher_window() { timeout 20 xdotool search --sync --limit 1 --name '^Corvella 1.0'; }
-player_window() { timeout 20 xdotool search --sync --limit 1 --name '^Corvella - rebus'; }
+launcher_window() { find_window 20 --name '^Corvella 1.0'; }
+player_window() { find_window 20 --name '^Corvella - rebus'; }
 shoot() {  # shoot WINDOW FILE: the window's own pixels, once it has drawn
   sleep 1
   import -window "$1" "$2"
@@ -54,13 +54,19 @@ same_picture() {  # same_picture A B: at most 50 pixels differ visibly
   [ "${differing%.*}" -lt 50 ]
 }
 close_launcher() {
+  local pid
+  pid=$(xdotool getwindowpid "$1") || fail "the launcher's window names no process"
   click "$1" 472 235  # ESCI
-  wait_for 5 bash -c "! xdotool search --name '^Corvella 1.0' >/dev/null" || fail "ESCI did not close the launcher"
+  wait_for 5 process_gone "$pid" || fail "ESCI did not close the launcher"
+  wait_for 5 no_window --name '^Corvella 1.0' || fail "ESCI did not close the launcher"
 }
-close_player() {
+close_player() {  # closed is its process gone, so the next player's window is not taken for this one's
+  local pid
+  pid=$(xdotool getwindowpid "$1") || fail "the player's window names no process"
   timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null || true
   xdotool key Escape
-  wait_for 5 bash -c "! xdotool search --name '^Corvella - rebus' >/dev/null" || fail "Esc did not close the player"
+  wait_for 5 process_gone "$pid" || fail "Esc did not close the player"
+  wait_for 5 no_window --name '^Corvella - rebus' || fail "Esc did not close the player"
 }
 qt_from() {  # qt_from PID FOLDER: every Qt library and plugin the process maps lies in FOLDER
   local foreign

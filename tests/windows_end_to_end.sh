@@ -60,7 +60,7 @@ click() {  # click X Y: a real pointer click at that place of the layout
 
 wine "$install/corvella.exe" >"$work/launcher.log" 2>&1 &
 launcher_pid=$!
-window=$(timeout 60 xdotool search --sync --name '^Corvella 1\.0' | head -n 1) || fail "no launcher window"
+window=$(find_window 60 --name '^Corvella 1\.0') || fail "no launcher window"
 caption=$(xdotool getwindowname "$window")
 wait_for 10 texts "$caption" 0 >/dev/null || fail "the window has no texts"
 

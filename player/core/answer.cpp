@@ -5,11 +5,11 @@
 
 #include "solution.h"
 
-namespace morlavin {
+namespace corvella::player {
 namespace {
 
 constexpr char kMagic[4] = {'C', 'R', 'V', 'A'};
-constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kVersion = 3;
 
 AnswerHeader Header(AnswerKind kind, std::size_t text_bytes) {
   AnswerHeader header{};
@@ -31,7 +31,11 @@ AnswerHeader PictureHeader(std::uint32_t width, std::uint32_t height, PixelForma
   return header;
 }
 
-AnswerHeader MessageHeader(std::size_t text_bytes) { return Header(AnswerKind::kMessage, text_bytes); }
+AnswerHeader MessageHeader(Message message, std::size_t text_bytes) {
+  AnswerHeader header = Header(AnswerKind::kMessage, text_bytes);
+  header.message = std::uint32_t(message);
+  return header;
+}
 
 std::string_view Bytes(const AnswerHeader& header) {
   return std::string_view(reinterpret_cast<const char*>(&header), sizeof header);
@@ -48,12 +52,13 @@ std::optional<AnswerHeader> ReadAnswerHeader(std::string_view bytes, std::uint32
     const bool drawn = h.format == std::uint32_t(PixelFormat::kOpaque) ||
                        h.format == std::uint32_t(PixelFormat::kPremultiplied);
     if (h.width == 0 || h.height == 0 || h.width > box_width || h.height > box_height || !drawn ||
-        h.bytes_per_line != h.width * 4)
+        h.bytes_per_line != h.width * 4 || h.message != 0)
       return std::nullopt;
     return h;
   }
-  if (h.kind == std::uint32_t(AnswerKind::kMessage) && h.text_bytes > 0 && h.width == 0 && h.height == 0)
-    return h;
+  if (h.kind != std::uint32_t(AnswerKind::kMessage) || h.width != 0 || h.height != 0) return std::nullopt;
+  for (Message known : kChildMessages)
+    if (h.message == std::uint32_t(known)) return h;
   return std::nullopt;
 }
 
@@ -78,9 +83,10 @@ std::optional<Answer> ReadAnswer(std::string_view bytes, std::uint32_t box_width
     answer.pixels = bytes.substr(sizeof *header + header->text_bytes);
   } else {
     if (!IsValidUtf8(text)) return std::nullopt;
+    answer.message = Message(header->message);
     answer.text = std::string(text);
   }
   return answer;
 }
 
-}  // namespace morlavin
+}  // namespace corvella::player

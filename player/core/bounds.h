@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace morlavin {
+namespace corvella::player {
 
 // Files above this size are not read: no puzzle picture needs it.
 inline constexpr std::uint64_t kMaxPuzzleBytes = 256ull * 1024 * 1024;
@@ -28,4 +28,4 @@ inline constexpr int kChildProcessStartMs = 1000;
 inline constexpr std::uint64_t kChildMemoryBytes = 1024ull * 1024 * 1024;
 inline constexpr int kChildCpuSeconds = 3;
 
-}  // namespace morlavin
+}  // namespace corvella::player

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace morlavin {
+namespace corvella::player {
 
 inline std::uint32_t Be16(std::string_view b, std::size_t at) {
   return (std::uint32_t(std::uint8_t(b[at])) << 8) | std::uint8_t(b[at + 1]);
@@ -17,4 +17,4 @@ inline std::uint32_t Le16(std::string_view b, std::size_t at) {
 }
 inline std::uint32_t Le32(std::string_view b, std::size_t at) { return (Le16(b, at + 2) << 16) | Le16(b, at); }
 
-}  // namespace morlavin
+}  // namespace corvella::player

@@ -1,7 +1,7 @@
 // The player's texts.
 #include "messages.h"
 
-namespace morlavin {
+namespace corvella::player {
 
 namespace {
 
@@ -50,4 +50,4 @@ std::string LetterCountText(const std::vector<std::size_t>& wordLengths) {
   return text + ".";
 }
 
-}  // namespace morlavin
+}  // namespace corvella::player

@@ -2,23 +2,26 @@
 // "%1" stands for the working file's path where a text names it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace morlavin {
+namespace corvella::player {
 
-enum class Message {
-  kMissingFile,        // no file, or one that cannot be opened
-  kFolderInPlace,      // a folder where the file should be
-  kEmptyFile,
-  kFileTooLarge,       // above kMaxPuzzleBytes
-  kNotAPicture,        // nothing a decoder reads, or a damaged picture
-  kPictureTooLarge,    // above kMaxDecodedPixels, declared or decoded
-  kTooSlow,            // the decode child missed its deadline
-  kInterrupted,        // the decode child died
-  kMalformedAnswer,    // the decode child answered something that does not add up
-  kCannotStartReading  // no decode child could be started
+// The numbers travel in the decode child's answer: a number once given is
+// never given to another message.
+enum class Message : std::uint32_t {
+  kMissingFile = 1,         // no file, or one that cannot be opened
+  kFolderInPlace = 2,       // a folder where the file should be
+  kEmptyFile = 3,
+  kFileTooLarge = 4,        // above kMaxPuzzleBytes
+  kNotAPicture = 5,         // nothing a decoder reads, or a damaged picture
+  kPictureTooLarge = 6,     // above kMaxDecodedPixels, declared or decoded
+  kTooSlow = 7,             // the decode child missed its deadline
+  kInterrupted = 8,         // the decode child died
+  kMalformedAnswer = 9,     // the decode child answered something that does not add up
+  kCannotStartReading = 10  // no decode child could be started
 };
 
 // The message's text, with `path` in place of "%1".
@@ -40,4 +43,4 @@ inline constexpr char kWrong[] = "Non è la risposta giusta: riprova.";
 // too, as a rebus diagram writes them: "La soluzione ha 10 lettere in 2 parole (3 7)."
 std::string LetterCountText(const std::vector<std::size_t>& wordLengths);
 
-}  // namespace morlavin
+}  // namespace corvella::player

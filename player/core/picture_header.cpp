@@ -7,7 +7,7 @@
 #include "bounds.h"
 #include "byte_order.h"
 
-namespace morlavin {
+namespace corvella::player {
 namespace {
 
 constexpr DeclaredPicture kBroken{HeaderVerdict::kBroken, 0, 0};
@@ -188,4 +188,4 @@ std::optional<Message> CheckPuzzleBytes(std::string_view bytes) {
   return std::nullopt;
 }
 
-}  // namespace morlavin
+}  // namespace corvella::player

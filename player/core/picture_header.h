@@ -10,7 +10,7 @@
 
 #include "messages.h"
 
-namespace morlavin {
+namespace corvella::player {
 
 enum class Format { kUnknown, kPng, kJpeg, kGif, kBmp, kTiff, kIco };
 
@@ -54,4 +54,4 @@ std::optional<Message> CheckPuzzleBytes(std::string_view bytes);
 // hold a far larger PNG).
 bool DecodedSizeAllowed(std::uint64_t width, std::uint64_t height);
 
-}  // namespace morlavin
+}  // namespace corvella::player

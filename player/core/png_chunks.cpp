@@ -8,7 +8,7 @@
 
 #include "byte_order.h"
 
-namespace morlavin {
+namespace corvella::player {
 namespace {
 
 bool Critical(std::string_view type) { return type[0] >= 'A' && type[0] <= 'Z'; }
@@ -62,4 +62,4 @@ std::optional<std::string> PixelChunksOnly(std::string_view png) {
   return out;
 }
 
-}  // namespace morlavin
+}  // namespace corvella::player

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace morlavin {
+namespace corvella::player {
 
 // The largest colour profile (iCCP, inflated) handed to a decoder. Display
 // and camera profiles are a few kilobytes; a profile past this is dropped and
@@ -26,4 +26,4 @@ inline constexpr std::size_t kMaxColourProfileBytes = 1024 * 1024;
 // `png` must start with the PNG signature.
 std::optional<std::string> PixelChunksOnly(std::string_view png);
 
-}  // namespace morlavin
+}  // namespace corvella::player

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace morlavin {
+namespace corvella::player {
 namespace {
 
 std::vector<RowFitter::Taps> AxisTaps(std::uint32_t source, std::uint32_t target) {
@@ -126,4 +126,4 @@ void RowFitter::Finish(const std::vector<std::uint32_t>& sums, std::uint32_t y) 
   }
 }
 
-}  // namespace morlavin
+}  // namespace corvella::player

@@ -11,7 +11,7 @@
 #include <deque>
 #include <vector>
 
-namespace morlavin {
+namespace corvella::player {
 
 class RowFitter {
  public:
@@ -49,4 +49,4 @@ class RowFitter {
   std::vector<std::vector<std::uint32_t>> spare_;
 };
 
-}  // namespace morlavin
+}  // namespace corvella::player

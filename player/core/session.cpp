@@ -5,7 +5,7 @@
 
 #include "messages.h"
 
-namespace morlavin {
+namespace corvella::player {
 
 Session::Session(SessionDisplays& displays, StateReport report) : displays_(displays), report_(std::move(report)) {
   report_.Loading();
@@ -107,4 +107,4 @@ bool Session::Press(KeyPress press, Focus focus) {
   return true;
 }
 
-}  // namespace morlavin
+}  // namespace corvella::player

@@ -14,7 +14,7 @@
 #include "solving.h"
 #include "state_report.h"
 
-namespace morlavin {
+namespace corvella::player {
 
 // The controls that come with a picture.
 enum class Controls {
@@ -101,4 +101,4 @@ class Session {
   bool solutionShown_ = false;
 };
 
-}  // namespace morlavin
+}  // namespace corvella::player

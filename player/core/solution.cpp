@@ -8,7 +8,7 @@
 #include "picture_header.h"
 #include "utf8.h"
 
-namespace morlavin {
+namespace corvella::player {
 namespace {
 
 // Decodes `raw` into code points; false when it is not valid in its encoding.
@@ -107,4 +107,4 @@ std::optional<std::string> ReadSolution(std::string_view bytes) {
   }
 }
 
-}  // namespace morlavin
+}  // namespace corvella::player

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace morlavin {
+namespace corvella::player {
 
 enum class TextEncoding { kLatin1, kUtf8 };
 
@@ -26,4 +26,4 @@ bool IsValidUtf8(std::string_view text);
 // its own parser and given to SolutionText).
 std::optional<std::string> ReadSolution(std::string_view bytes);
 
-}  // namespace morlavin
+}  // namespace corvella::player

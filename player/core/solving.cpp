@@ -4,7 +4,7 @@
 #include "messages.h"
 #include "utf8.h"
 
-namespace morlavin {
+namespace corvella::player {
 namespace {
 
 std::u32string Decode(std::string_view text) {
@@ -116,4 +116,4 @@ std::string HintPattern(std::string_view solution, std::size_t given) {
   return EncodeUtf8(pattern);
 }
 
-}  // namespace morlavin
+}  // namespace corvella::player

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace morlavin {
+namespace corvella::player {
 
 struct Riddle {
   std::string reading;   // what comes before the last "=", trimmed
@@ -45,4 +45,4 @@ Checked Check(std::string_view answer, std::string_view solution);
 // wider gap, an apostrophe as it stands.
 std::string HintPattern(std::string_view solution, std::size_t given);
 
-}  // namespace morlavin
+}  // namespace corvella::player

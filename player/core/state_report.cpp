@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-namespace morlavin {
+namespace corvella::player {
 
 void StateReport::Picture(std::uint32_t width, std::uint32_t height, std::string_view solution) const {
   Line("picture " + std::to_string(width) + "x" + std::to_string(height) +
@@ -36,4 +36,4 @@ DecoderFault ParseDecoderFault(std::string_view value) {
   return DecoderFault::kNone;
 }
 
-}  // namespace morlavin
+}  // namespace corvella::player

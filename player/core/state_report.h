@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-namespace morlavin {
+namespace corvella::player {
 
 inline constexpr char kStateVariable[] = "CORVELLA_PLAYER_STATE";
 
@@ -49,4 +49,4 @@ enum class DecoderFault { kNone, kCrash, kHang, kNoStart, kConfinement, kUnconfi
 inline constexpr char kDecoderFaultVariable[] = "CORVELLA_PLAYER_TEST_DECODER";
 DecoderFault ParseDecoderFault(std::string_view value);
 
-}  // namespace morlavin
+}  // namespace corvella::player

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace morlavin {
+namespace corvella::player {
 
 bool DecodeUtf8(std::string_view text, std::u32string& out) {
   for (std::size_t at = 0; at < text.size();) {
@@ -46,4 +46,4 @@ std::string EncodeUtf8(std::u32string_view text) {
   return out;
 }
 
-}  // namespace morlavin
+}  // namespace corvella::player

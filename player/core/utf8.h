@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-namespace morlavin {
+namespace corvella::player {
 
 // False when `text` is not valid UTF-8 (overlong forms, surrogates and
 // cut-off sequences included); `out` then holds what came before.
 bool DecodeUtf8(std::string_view text, std::u32string& out);
 std::string EncodeUtf8(std::u32string_view text);
 
-}  // namespace morlavin
+}  // namespace corvella::player

@@ -11,12 +11,12 @@
 #include "bench_marks.h"
 #include "bounds.h"
 
-using morlavin::Message;
+namespace corvella::player {
 
 DecodeClient::DecodeClient(DecodeChild child, QSize screen, bool sizeSent, QObject* parent)
     : QObject(parent), child_(child), screen_(screen), sizeSent_(sizeSent) {
   deadline_.setSingleShot(true);
-  deadline_.setInterval(morlavin::kDecodeDeadlineMs);
+  deadline_.setInterval(kDecodeDeadlineMs);
   connect(&deadline_, &QTimer::timeout, this, [this] { Fail(Message::kTooSlow); });
 }
 
@@ -51,7 +51,7 @@ void DecodeClient::OnReadable() {
   if (n == 1 && done == 1) {
     // Whole, as the child says; the header must still add up.
     BenchMark("answer-ready");
-    const std::uint64_t limit = sizeof(morlavin::AnswerHeader) + morlavin::kMaxAnswerText +
+    const std::uint64_t limit = sizeof(AnswerHeader) + kMaxAnswerText +
                                 std::uint64_t(screen_.width()) * std::uint64_t(screen_.height()) * 4;
     std::optional<LoadedPuzzle> puzzle;
     const MappedAnswer answer = MapAnswer(child_, limit);
@@ -72,7 +72,7 @@ void DecodeClient::Fail(Message why) {
   if (finished_) return;
   finished_ = true;
   Stop();
-  emit Finished(Refused(morlavin::Text(why)));
+  emit Finished(Refused(why));
 }
 
 void DecodeClient::Succeed(LoadedPuzzle puzzle) {
@@ -81,3 +81,5 @@ void DecodeClient::Succeed(LoadedPuzzle puzzle) {
   Stop();
   emit Finished(puzzle);
 }
+
+}  // namespace corvella::player

@@ -13,6 +13,8 @@
 
 class QSocketNotifier;
 
+namespace corvella::player {
+
 class DecodeClient : public QObject {
   Q_OBJECT
 
@@ -32,7 +34,7 @@ class DecodeClient : public QObject {
 
  private:
   void OnReadable();
-  void Fail(morlavin::Message why);
+  void Fail(Message why);
   void Succeed(LoadedPuzzle puzzle);
 
   DecodeChild child_;
@@ -42,3 +44,5 @@ class DecodeClient : public QObject {
   QTimer deadline_;
   bool finished_ = false;
 };
+
+}  // namespace corvella::player

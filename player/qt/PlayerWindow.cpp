@@ -16,6 +16,8 @@
 #include "bench_marks.h"
 #include "messages.h"
 
+namespace corvella::player {
+
 namespace {
 
 const QColor kBackground(32, 32, 32);
@@ -23,7 +25,7 @@ const QColor kBackground(32, 32, 32);
 QString Ui(const char* text) { return QString::fromUtf8(text); }
 
 std::filesystem::path StateFile() {
-  const QByteArray file = qgetenv(morlavin::kStateVariable);
+  const QByteArray file = qgetenv(kStateVariable);
   return file.isEmpty() ? std::filesystem::path() : std::filesystem::path(file.toStdString());
 }
 
@@ -35,15 +37,15 @@ QPushButton* Button(const char* caption, QWidget* parent) {
   return button;
 }
 
-morlavin::KeyPress Pressed(const QKeyEvent* event) {
-  morlavin::KeyPress press;
+KeyPress Pressed(const QKeyEvent* event) {
+  KeyPress press;
   switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: press.key = morlavin::Key::kEnter; break;
-    case Qt::Key_Escape: press.key = morlavin::Key::kEscape; break;
-    case Qt::Key_A: press.key = morlavin::Key::kA; break;
-    case Qt::Key_H: press.key = morlavin::Key::kH; break;
-    case Qt::Key_S: press.key = morlavin::Key::kS; break;
+    case Qt::Key_Enter: press.key = Key::kEnter; break;
+    case Qt::Key_Escape: press.key = Key::kEscape; break;
+    case Qt::Key_A: press.key = Key::kA; break;
+    case Qt::Key_H: press.key = Key::kH; break;
+    case Qt::Key_S: press.key = Key::kS; break;
     default: break;
   }
   press.control = event->modifiers() & Qt::ControlModifier;
@@ -55,9 +57,9 @@ morlavin::KeyPress Pressed(const QKeyEvent* event) {
 
 PlayerWindow::PlayerWindow(QWidget* parent)
     : QWidget(parent),
-      session_(*this, morlavin::StateReport(StateFile())),
+      session_(*this, StateReport(StateFile())),
       firstFrame_(this, kBackground, [this] { return Loading(); }) {
-  setWindowTitle(Ui(morlavin::kWindowTitle));
+  setWindowTitle(Ui(kWindowTitle));
   // Alt+F4 closes the window even where no window manager offers it.
   auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
   connect(close, &QShortcut::activated, this, &QWidget::close);
@@ -100,11 +102,11 @@ void PlayerWindow::RemoveControls() {
   controlsDue_ = false;
 }
 
-void PlayerWindow::ShowPicture(morlavin::Controls controls) {
+void PlayerWindow::ShowPicture(Controls controls) {
   // The name never carries the solution.
   setAccessibleName(QStringLiteral("Rebus"));
   RemoveControls();
-  controlsDue_ = controls != morlavin::Controls::kNone;
+  controlsDue_ = controls != Controls::kNone;
   if (controlsDue_ && !isVisible()) AddControls();
   setUpdatesEnabled(true);
   // Drawn now, not on a later turn of the event loop: the picture is what the
@@ -125,8 +127,8 @@ void PlayerWindow::ShowMessage(const std::string& text) {
 
 void PlayerWindow::AddControls() {
   controlsDue_ = false;
-  const morlavin::Controls controls = session_.ControlsShown();
-  if (panel_ || controls == morlavin::Controls::kNone) return;
+  const Controls controls = session_.ControlsShown();
+  if (panel_ || controls == Controls::kNone) return;
   panel_ = new QWidget(this);
   // Unobtrusive: light text on a dark, slightly lifted ground.
   panel_->setStyleSheet(QStringLiteral(
@@ -138,19 +140,19 @@ void PlayerWindow::AddControls() {
   column->setContentsMargins(0, 0, 0, 0);
   auto* row = new QHBoxLayout();
   row->setSpacing(8);
-  if (controls == morlavin::Controls::kSolving) {
+  if (controls == Controls::kSolving) {
     result_ = new QLabel(panel_);
     result_->setTextFormat(Qt::PlainText);
     result_->setFocusPolicy(Qt::NoFocus);
     result_->hide();
     column->addWidget(result_, 0, Qt::AlignRight);
     answerField_ = new QLineEdit(panel_);
-    answerField_->setPlaceholderText(Ui(morlavin::kAnswerField));
-    answerField_->setAccessibleName(Ui(morlavin::kAnswerField));
+    answerField_->setPlaceholderText(Ui(kAnswerField));
+    answerField_->setAccessibleName(Ui(kAnswerField));
     answerField_->setMinimumWidth(220);
     answerField_->installEventFilter(this);
-    checkButton_ = Button(morlavin::kCheck, panel_);
-    hintButton_ = Button(morlavin::kHint, panel_);
+    checkButton_ = Button(kCheck, panel_);
+    hintButton_ = Button(kHint, panel_);
     connect(checkButton_, &QPushButton::clicked, this, [this] { session_.CheckAnswer(); });
     connect(hintButton_, &QPushButton::clicked, this, [this] { session_.GiveHint(); });
     row->addWidget(answerField_);
@@ -158,9 +160,9 @@ void PlayerWindow::AddControls() {
     row->addWidget(hintButton_);
   }
   // As wide as the longer of its two captions, so that the row stays put as they change.
-  solutionButton_ = Button(morlavin::kHideSolution, panel_);
+  solutionButton_ = Button(kHideSolution, panel_);
   int captionWidth = solutionButton_->sizeHint().width();
-  solutionButton_->setText(Ui(morlavin::kShowSolution));
+  solutionButton_->setText(Ui(kShowSolution));
   captionWidth = qMax(captionWidth, solutionButton_->sizeHint().width());
   solutionButton_->setMinimumWidth(captionWidth);
   const QString label = QString::fromStdString(session_.SolutionLabel());
@@ -263,7 +265,7 @@ void PlayerWindow::paintEvent(QPaintEvent*) {
     font.setPixelSize(qMax(18, height() / 30));
     painter.setFont(font);
     painter.setPen(QColor(150, 150, 150));
-    painter.drawText(rect(), Qt::AlignCenter, Ui(morlavin::kLoading));
+    painter.drawText(rect(), Qt::AlignCenter, Ui(kLoading));
     return;
   }
   if (!image_.isNull()) {
@@ -291,18 +293,20 @@ void PlayerWindow::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::white);
   const QRect text = rect().adjusted(width() / 10, 0, -width() / 10, 0);
   painter.drawText(text, Qt::AlignCenter | Qt::TextWordWrap,
-                   message_ + QStringLiteral("\n\n") + Ui(morlavin::kPressEscape));
+                   message_ + QStringLiteral("\n\n") + Ui(kPressEscape));
 }
 
 bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
   // The field's keys go to the session first; what it leaves types there.
   if (watched == answerField_ && event->type() == QEvent::KeyPress &&
-      session_.Press(Pressed(static_cast<QKeyEvent*>(event)), morlavin::Focus::kAnswer))
+      session_.Press(Pressed(static_cast<QKeyEvent*>(event)), Focus::kAnswer))
     return true;
   return QWidget::eventFilter(watched, event);
 }
 
 void PlayerWindow::keyPressEvent(QKeyEvent* event) {
-  if (session_.Press(Pressed(event), morlavin::Focus::kWindow)) return;
+  if (session_.Press(Pressed(event), Focus::kWindow)) return;
   QWidget::keyPressEvent(event);
 }
+
+}  // namespace corvella::player

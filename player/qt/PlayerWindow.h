@@ -14,7 +14,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class PlayerWindow : public QWidget, private morlavin::SessionDisplays {
+namespace corvella::player {
+
+class PlayerWindow : public QWidget, private SessionDisplays {
   Q_OBJECT
 
  public:
@@ -23,7 +25,7 @@ class PlayerWindow : public QWidget, private morlavin::SessionDisplays {
   explicit PlayerWindow(LoadedPuzzle puzzle, QWidget* parent = nullptr);
 
   void ShowPuzzle(const LoadedPuzzle& puzzle);
-  bool Loading() const { return session_.State() == morlavin::Session::Shows::kLoading; }
+  bool Loading() const { return session_.State() == Session::Shows::kLoading; }
   // The rectangle the picture is drawn in: fitted, aspect kept, centred.
   QRect PictureRect() const;
 
@@ -54,7 +56,7 @@ class PlayerWindow : public QWidget, private morlavin::SessionDisplays {
 
  private:
   // What the session shows.
-  void ShowPicture(morlavin::Controls controls) override;
+  void ShowPicture(Controls controls) override;
   void ShowMessage(const std::string& text) override;
   void ShowSolution(bool shown, const std::string& label) override;
   void Say(const std::string& text) override;
@@ -79,7 +81,9 @@ class PlayerWindow : public QWidget, private morlavin::SessionDisplays {
   QPushButton* checkButton_ = nullptr;
   QPushButton* hintButton_ = nullptr;
   QLabel* result_ = nullptr;
-  morlavin::Session session_;
+  Session session_;
   // Destroyed first: its frame memory is the toolkit's, let go after.
   FirstFrame firstFrame_;
 };
+
+}  // namespace corvella::player

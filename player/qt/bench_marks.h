@@ -11,6 +11,8 @@
 #include <ctime>
 #include <unistd.h>
 
+namespace corvella::player {
+
 inline bool BenchMarksOn() {
   static const bool on = std::getenv("CORVELLA_BENCH_MARKS") != nullptr;
   return on;
@@ -27,3 +29,5 @@ inline void BenchMark(const char* name) {
                               double(used.tv_sec) * 1e3 + double(used.tv_nsec) / 1e6);
   if (n > 0) (void)!::write(2, line, std::size_t(n));
 }
+
+}  // namespace corvella::player

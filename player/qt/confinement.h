@@ -15,6 +15,9 @@
 
 // What the child holds: the puzzle, the pipe the screen size comes down, a
 // pipe for its one-byte "done", and a memory file for its answer.
+
+namespace corvella::player {
+
 struct ChildEnds {
   int puzzle = -1, request = -1, done = -1, answer = -1;
 };
@@ -74,4 +77,6 @@ MappedAnswer MapAnswer(const DecodeChild& child, std::uint64_t limit);
 void EndDecodeChild(DecodeChild& child);
 // Reaps the child if it has ended, with why when it did not end well (too
 // slow, or interrupted). False while it still runs.
-bool ReapDecodeChild(DecodeChild& child, std::optional<morlavin::Message>* failure);
+bool ReapDecodeChild(DecodeChild& child, std::optional<Message>* failure);
+
+}  // namespace corvella::player

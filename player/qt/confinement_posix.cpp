@@ -26,7 +26,7 @@
 
 #include "bounds.h"
 
-using morlavin::Message;
+namespace corvella::player {
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -114,8 +114,8 @@ void DenyProgramsAndSockets() {
 
 void Confine() {
   LeaveFileSystem();
-  SetLimit(RLIMIT_AS, morlavin::kChildMemoryBytes, morlavin::kChildMemoryBytes);
-  SetLimit(RLIMIT_CPU, morlavin::kChildCpuSeconds, morlavin::kChildCpuSeconds + 1);
+  SetLimit(RLIMIT_AS, kChildMemoryBytes, kChildMemoryBytes);
+  SetLimit(RLIMIT_CPU, kChildCpuSeconds, kChildCpuSeconds + 1);
   SetLimit(RLIMIT_CORE, 0, 0);
 }
 
@@ -237,3 +237,5 @@ bool ReapDecodeChild(DecodeChild& child, std::optional<Message>* failure) {
     *failure = Message::kInterrupted;
   return true;
 }
+
+}  // namespace corvella::player

@@ -20,6 +20,8 @@
 #include "puzzle_file.h"
 #include "state_report.h"
 
+namespace corvella::player {
+
 namespace {
 
 // The first touch of each fresh page traps, and where that is dear (a virtual
@@ -60,7 +62,7 @@ void RunDecodeJob(const ChildEnds& ends) {
   static int argc = 1;
   static char name[] = "morlavin-decode";
   static char* argv[] = {name, nullptr};
-  const bool raster = morlavin::Sniff(bytes) != morlavin::Format::kUnknown;
+  const bool raster = Sniff(bytes) != Format::kUnknown;
   if (raster) HeapInHugePages();
   std::unique_ptr<QCoreApplication> application(raster ? new QCoreApplication(argc, argv)
                                                        : new QGuiApplication(argc, argv));
@@ -77,10 +79,10 @@ void RunDecodeJob(const ChildEnds& ends) {
   DenyProgramsAndSockets();
 
   // Test hook: a decoder that crashes or never returns, which only this child may suffer.
-  const char* fault = std::getenv(morlavin::kDecoderFaultVariable);
-  switch (morlavin::ParseDecoderFault(fault ? fault : "")) {
-    case morlavin::DecoderFault::kCrash: std::raise(SIGSEGV); break;
-    case morlavin::DecoderFault::kHang: for (;;) ::pause();
+  const char* fault = std::getenv(kDecoderFaultVariable);
+  switch (ParseDecoderFault(fault ? fault : "")) {
+    case DecoderFault::kCrash: std::raise(SIGSEGV); break;
+    case DecoderFault::kHang: for (;;) ::pause();
     default: break;
   }
 
@@ -102,3 +104,5 @@ void RunDecodeJob(const ChildEnds& ends) {
   BenchMark("child-written");
   ::_exit(WriteAll(ends.done, "\1", 1) ? 0 : 3);
 }
+
+}  // namespace corvella::player

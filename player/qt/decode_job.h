@@ -4,4 +4,8 @@
 
 #include "confinement.h"
 
+namespace corvella::player {
+
 [[noreturn]] void RunDecodeJob(const ChildEnds& ends);
+
+}  // namespace corvella::player

@@ -10,4 +10,9 @@
 
 // The work area of the screen the window will fill, in device pixels, on
 // `display` (the value of DISPLAY, read before any thread starts).
+
+namespace corvella::player {
+
 std::optional<QSize> EarlyWorkArea(const char* display);
+
+}  // namespace corvella::player

@@ -16,6 +16,8 @@
 #include <memory>
 #include <string_view>
 
+namespace corvella::player {
+
 namespace {
 
 bool ToolkitUsesX11() {
@@ -84,3 +86,5 @@ std::optional<QSize> EarlyWorkArea(const char* display) {
   if (right <= left || bottom <= top) return std::nullopt;
   return QSize(int(right - left), int(bottom - top));
 }
+
+}  // namespace corvella::player

@@ -12,6 +12,7 @@
 #define CORVELLA_X11 1
 #endif
 
+namespace corvella::player {
 namespace {
 
 // On X11 the display server itself fills the window with the ground when it
@@ -75,3 +76,5 @@ bool FirstFrame::eventFilter(QObject* watched, QEvent*) {
   watched->removeEventFilter(this);
   return false;
 }
+
+}  // namespace corvella::player

@@ -14,6 +14,8 @@
 
 class QWidget;
 
+namespace corvella::player {
+
 class FirstFrame : public QObject {
  public:
   // `wanted` says whether the frame is still worth preparing (the window is
@@ -40,3 +42,5 @@ class FirstFrame : public QObject {
   bool shown_ = false;
   FrameMemory memory_;
 };
+
+}  // namespace corvella::player

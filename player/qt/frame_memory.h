@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <thread>
 
+namespace corvella::player {
+
 class FrameMemory {
  public:
   FrameMemory() = default;
@@ -25,3 +27,5 @@ class FrameMemory {
  private:
   std::thread worker_;
 };
+
+}  // namespace corvella::player

@@ -10,6 +10,8 @@
 
 #include "bench_marks.h"
 
+namespace corvella::player {
+
 FrameMemory::~FrameMemory() { Wait(); }
 
 void FrameMemory::Wait() {
@@ -29,3 +31,5 @@ void FrameMemory::Prepare(void* start, std::size_t bytes, std::uint32_t ground) 
     BenchMark("frame-ready");
   });
 }
+
+}  // namespace corvella::player

@@ -12,8 +12,7 @@
 #include "png_fit.h"
 #include "solution.h"
 
-using morlavin::Message;
-using morlavin::Text;
+namespace corvella::player {
 
 namespace {
 
@@ -25,9 +24,9 @@ QString Ui(const std::string& text) { return QString::fromStdString(text); }
 // an uncompressed SVG by the starts its plugin itself recognises; empty for
 // anything else.
 QByteArray LikelyFormat(std::string_view bytes) {
-  switch (morlavin::Sniff(bytes)) {
-    case morlavin::Format::kPng: return QByteArrayLiteral("png");
-    case morlavin::Format::kJpeg: return QByteArrayLiteral("jpeg");
+  switch (Sniff(bytes)) {
+    case Format::kPng: return QByteArrayLiteral("png");
+    case Format::kJpeg: return QByteArrayLiteral("jpeg");
     default: break;
   }
   for (std::string_view start : {"<?xml", "<svg", "<!--", "<!DOCTYPE svg"})
@@ -38,6 +37,8 @@ QByteArray LikelyFormat(std::string_view bytes) {
 }  // namespace
 
 LoadedPuzzle Refused(const std::string& message) { return LoadedPuzzle{QImage(), Ui(message), QString()}; }
+
+LoadedPuzzle Refused(Message why) { return LoadedPuzzle{QImage(), Ui(Text(why)), QString(), why}; }
 
 QString SvgDescription(const QByteArray& svg) {
   // A stream reader has no entity resolver unless given one: an external
@@ -59,14 +60,14 @@ QString SvgDescription(const QByteArray& svg) {
             case QXmlStreamReader::EndElement: --depth; break;
             case QXmlStreamReader::Characters:
               text += xml.text();
-              if (std::size_t(text.size()) > morlavin::kMaxSolutionBytes) return {};
+              if (std::size_t(text.size()) > kMaxSolutionBytes) return {};
               break;
             case QXmlStreamReader::EntityReference: return {};  // undeclared: no text to trust
             default: break;
           }
         }
         if (xml.hasError()) return {};
-        const auto solution = morlavin::SolutionText(text.toStdString(), morlavin::TextEncoding::kUtf8);
+        const auto solution = SolutionText(text.toStdString(), TextEncoding::kUtf8);
         return solution ? Ui(*solution) : QString();
       }
     } else if (token == QXmlStreamReader::EndElement && xml.name() == u"metadata") {
@@ -77,14 +78,14 @@ QString SvgDescription(const QByteArray& svg) {
 }
 
 PuzzleDecoder::PuzzleDecoder(const QByteArray& bytes) : bytes_(bytes) {
-  if (const auto refused = morlavin::CheckPuzzleBytes(View(bytes_))) {
-    refused_ = Ui(Text(*refused));
+  if (const auto refused = CheckPuzzleBytes(View(bytes_))) {
+    refused_ = *refused;
     return;
   }
   // A PNG goes to libspng once the screen is known, its header already
   // checked by the core; Qt's readers (and their plugins, costly to look up)
   // are opened only for a PNG that path does not take.
-  png_ = morlavin::Sniff(View(bytes_)) == morlavin::Format::kPng;
+  png_ = Sniff(View(bytes_)) == Format::kPng;
   if (!png_) OpenReader();
 }
 
@@ -92,7 +93,7 @@ void PuzzleDecoder::OpenReader() {
   buffer_.setBuffer(&bytes_);
   buffer_.open(QIODevice::ReadOnly);
   reader_.setAutoTransform(true);
-  reader_.setAllocationLimit(static_cast<int>(morlavin::kMaxDecodedPixels * 4 / (1024 * 1024)));
+  reader_.setAllocationLimit(static_cast<int>(kMaxDecodedPixels * 4 / (1024 * 1024)));
   // Told from its content, a file would be offered to every image plugin
   // before the built-in decoders, loading them all (the SVG module, libjpeg)
   // even for a PNG. What the first bytes already say goes straight to its
@@ -110,7 +111,7 @@ void PuzzleDecoder::OpenReader() {
     reader_.setDecideFormatFromContent(true);
   }
   if (!reader_.canRead()) {
-    refused_ = Ui(Text(Message::kNotAPicture));
+    refused_ = Message::kNotAPicture;
     return;
   }
   format_ = reader_.format();
@@ -118,8 +119,8 @@ void PuzzleDecoder::OpenReader() {
   declared_ = reader_.size();
   // Formats the core reads no header of are bounded by what Qt says they declare.
   if (!IsVector() && declared_.isValid() &&
-      !morlavin::DecodedSizeAllowed(std::uint64_t(declared_.width()), std::uint64_t(declared_.height()))) {
-    refused_ = Ui(Text(Message::kPictureTooLarge));
+      !DecodedSizeAllowed(std::uint64_t(declared_.width()), std::uint64_t(declared_.height()))) {
+    refused_ = Message::kPictureTooLarge;
     return;
   }
   // Rasters other than JPEG decode at their own size whatever the screen:
@@ -131,15 +132,15 @@ bool PuzzleDecoder::IsVector() const { return format_ == "svg" || format_ == "sv
 
 QImage PuzzleDecoder::Read() {
   QImage image = reader_.read();
-  if (image.isNull()) refused_ = Ui(Text(Message::kNotAPicture));
-  else if (!morlavin::DecodedSizeAllowed(std::uint64_t(image.width()), std::uint64_t(image.height())))
-    refused_ = Ui(Text(Message::kPictureTooLarge));
-  if (!refused_.isEmpty()) return {};
+  if (image.isNull()) refused_ = Message::kNotAPicture;
+  else if (!DecodedSizeAllowed(std::uint64_t(image.width()), std::uint64_t(image.height())))
+    refused_ = Message::kPictureTooLarge;
+  if (refused_) return {};
   return image;
 }
 
 LoadedPuzzle PuzzleDecoder::Finish(QSize screen) {
-  if (!refused_.isEmpty()) return LoadedPuzzle{QImage(), refused_, QString()};
+  if (refused_) return Refused(*refused_);
   QImage image = image_;
   image_ = QImage();
   // A PNG is shrunk while it decodes; one that path does not take is read
@@ -148,7 +149,7 @@ LoadedPuzzle PuzzleDecoder::Finish(QSize screen) {
     image = DecodePngFitted(View(bytes_), screen);
     if (image.isNull()) {
       OpenReader();
-      if (!refused_.isEmpty()) return LoadedPuzzle{QImage(), refused_, QString()};
+      if (refused_) return Refused(*refused_);
       image = image_;
       image_ = QImage();
     }
@@ -158,13 +159,13 @@ LoadedPuzzle PuzzleDecoder::Finish(QSize screen) {
     if (declared_.isValid() && !screen.isEmpty() && (IsVector() || larger))
       reader_.setScaledSize(declared_.scaled(screen, Qt::KeepAspectRatio));
     image = Read();
-    if (image.isNull()) return LoadedPuzzle{QImage(), refused_, QString()};
+    if (image.isNull()) return Refused(*refused_);
   }
 
   QString solution;
   if (format_ == "svg") {
     solution = SvgDescription(bytes_);
-  } else if (const auto text = morlavin::ReadSolution(View(bytes_))) {
+  } else if (const auto text = ReadSolution(View(bytes_))) {
     solution = Ui(*text);
   }
 
@@ -175,7 +176,7 @@ LoadedPuzzle PuzzleDecoder::Finish(QSize screen) {
                          Qt::SmoothTransformation);
   image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                         : QImage::Format_RGB32);
-  if (image.isNull()) return Refused(Text(Message::kPictureTooLarge));
+  if (image.isNull()) return Refused(Message::kPictureTooLarge);
   return LoadedPuzzle{image, QString(), solution};
 }
 
@@ -184,16 +185,20 @@ LoadedPuzzle DecodePuzzle(const QByteArray& bytes, QSize screen) { return Puzzle
 namespace {
 
 QByteArray AnswerText(const LoadedPuzzle& puzzle) {
-  const bool picture = !puzzle.image.isNull();
-  return (picture ? puzzle.solution : puzzle.message).toUtf8().left(morlavin::kMaxAnswerText);
+  if (puzzle.image.isNull()) return {};
+  return puzzle.solution.toUtf8().left(kMaxAnswerText);
 }
 
-morlavin::AnswerHeader Header(const LoadedPuzzle& puzzle, std::size_t text) {
-  if (puzzle.image.isNull()) return morlavin::MessageHeader(text);
+// The decoder says why in the core's words; the answer names which of the
+// core's messages they are, and the window words it again itself.
+Message Why(const LoadedPuzzle& puzzle) { return puzzle.why.value_or(Message::kNotAPicture); }
+
+AnswerHeader Header(const LoadedPuzzle& puzzle, std::size_t text) {
+  if (puzzle.image.isNull()) return MessageHeader(Why(puzzle));
   const auto format = puzzle.image.format() == QImage::Format_ARGB32_Premultiplied
-                          ? morlavin::PixelFormat::kPremultiplied
-                          : morlavin::PixelFormat::kOpaque;
-  return morlavin::PictureHeader(std::uint32_t(puzzle.image.width()), std::uint32_t(puzzle.image.height()), format,
+                          ? PixelFormat::kPremultiplied
+                          : PixelFormat::kOpaque;
+  return PictureHeader(std::uint32_t(puzzle.image.width()), std::uint32_t(puzzle.image.height()), format,
                                  text);
 }
 
@@ -202,7 +207,7 @@ morlavin::AnswerHeader Header(const LoadedPuzzle& puzzle, std::size_t text) {
 QByteArray AnswerLead(const LoadedPuzzle& puzzle) {
   const QByteArray text = AnswerText(puzzle);
   const auto header = Header(puzzle, std::size_t(text.size()));
-  return QByteArray(morlavin::Bytes(header).data(), qsizetype(sizeof header)) + text;
+  return QByteArray(Bytes(header).data(), qsizetype(sizeof header)) + text;
 }
 
 std::string_view AnswerPixels(const LoadedPuzzle& puzzle) {
@@ -216,12 +221,12 @@ QByteArray EncodeAnswer(const LoadedPuzzle& puzzle) {
 }
 
 std::optional<LoadedPuzzle> ReadPuzzleAnswer(std::string_view bytes, QSize screen, std::shared_ptr<const void> owner) {
-  const auto answer = morlavin::ReadAnswer(bytes, std::uint32_t(qMax(0, screen.width())),
+  const auto answer = ReadAnswer(bytes, std::uint32_t(qMax(0, screen.width())),
                                            std::uint32_t(qMax(0, screen.height())));
   if (!answer) return std::nullopt;
-  if (!answer->picture()) return Refused(answer->text);
+  if (!answer->picture()) return Refused(*answer->message);
   const auto& h = answer->header;
-  const QImage::Format format = h.format == std::uint32_t(morlavin::PixelFormat::kPremultiplied)
+  const QImage::Format format = h.format == std::uint32_t(PixelFormat::kPremultiplied)
                                     ? QImage::Format_ARGB32_Premultiplied
                                     : QImage::Format_RGB32;
   const auto* pixels = reinterpret_cast<const uchar*>(answer->pixels.data());
@@ -242,3 +247,5 @@ std::optional<LoadedPuzzle> ReadPuzzleAnswer(std::string_view bytes, QSize scree
   std::memcpy(image.bits(), answer->pixels.data(), answer->pixels.size());
   return LoadedPuzzle{image, QString(), Ui(answer->text)};
 }
+
+}  // namespace corvella::player

@@ -16,14 +16,21 @@
 #include <optional>
 #include <string_view>
 
+#include "messages.h"
+
+namespace corvella::player {
+
 struct LoadedPuzzle {
   QImage image;      // null when the file cannot be shown
   QString message;   // why, in Italian, when image is null
   QString solution;  // plain text from the file's description; empty when it has none
+  std::optional<Message> why;  // the decoder's reason, when image is null and it gave one
 };
 
-// A message in place of a picture.
+// A message in place of a picture: a text of its own (the working file's
+// reading, with its path), or one of the player's messages.
 LoadedPuzzle Refused(const std::string& message);
+LoadedPuzzle Refused(Message why);
 
 // Decodes a whole puzzle file's bytes, told apart by content, into a picture
 // that fits within `screen`, with its solution. References the file makes to
@@ -55,7 +62,7 @@ class PuzzleDecoder {
   QSize declared_;
   bool png_ = false;  // tried first with libspng
   QImage image_;     // decoded early
-  QString refused_;  // the message, once the file is refused
+  std::optional<Message> refused_;  // set once the file is refused
 };
 
 // The answer the child writes (the core's format): its header and text, then
@@ -70,3 +77,5 @@ QByteArray EncodeAnswer(const LoadedPuzzle& puzzle);
 // is copied.
 std::optional<LoadedPuzzle> ReadPuzzleAnswer(std::string_view bytes, QSize screen,
                                              std::shared_ptr<const void> owner = {});
+
+}  // namespace corvella::player

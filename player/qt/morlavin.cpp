@@ -14,9 +14,11 @@
 #include "PlayerWindow.h"
 #include "decode_job.h"
 #include "display_size.h"
-#include "layout.h"
+#include "install_layout.h"
 #include "puzzle_file.h"
 #include "state_report.h"
+
+using namespace corvella::player;
 
 int main(int argc, char* argv[]) {
   (void)argc;
@@ -27,8 +29,8 @@ int main(int argc, char* argv[]) {
   const std::string working = corvella::WorkingFile(corvella::BaseDirectory()).string();
   PuzzleFile file = OpenPuzzle(working);
   DecodeChild child;
-  const char* fault = std::getenv(morlavin::kDecoderFaultVariable);
-  const bool noStart = morlavin::ParseDecoderFault(fault ? fault : "") == morlavin::DecoderFault::kNoStart;
+  const char* fault = std::getenv(kDecoderFaultVariable);
+  const bool noStart = ParseDecoderFault(fault ? fault : "") == DecoderFault::kNoStart;
   if (file.fd >= 0) {
     if (!noStart) child = StartDecodeChild(file.fd, RunDecodeJob);
     CloseFile(file.fd);

@@ -11,6 +11,8 @@
 #include "png_chunks.h"
 #include "row_fitter.h"
 
+namespace corvella::player {
+
 namespace {
 
 struct ContextFree {
@@ -26,13 +28,13 @@ std::uint32_t Premultiplied(std::uint32_t channel, std::uint32_t alpha) {
 }  // namespace
 
 QImage DecodePngFitted(std::string_view bytes, QSize screen) {
-  const std::optional<std::string> chunks = morlavin::PixelChunksOnly(bytes);
+  const std::optional<std::string> chunks = PixelChunksOnly(bytes);
   if (!chunks) return {};
   const std::unique_ptr<spng_ctx, ContextFree> context(spng_ctx_new(0));
   spng_ihdr header{};
   if (!context || spng_set_png_buffer(context.get(), chunks->data(), chunks->size()) != 0 ||
       spng_get_ihdr(context.get(), &header) != 0 || header.interlace_method != SPNG_INTERLACE_NONE ||
-      !morlavin::DecodedSizeAllowed(header.width, header.height))
+      !DecodedSizeAllowed(header.width, header.height))
     return {};
   spng_trns transparency{};
   const bool alpha = header.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
@@ -47,7 +49,7 @@ QImage DecodePngFitted(std::string_view bytes, QSize screen) {
   QImage image(shown, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   if (image.isNull()) return {};
   auto* pixels = reinterpret_cast<std::uint32_t*>(image.bits());  // 32-bit rows are never padded
-  std::optional<morlavin::RowFitter> fitter;
+  std::optional<RowFitter> fitter;
   std::vector<std::uint32_t> fitted_row;
   if (larger) {
     fitter.emplace(header.width, header.height, std::uint32_t(shown.width()), std::uint32_t(shown.height()), pixels);
@@ -83,3 +85,5 @@ QImage DecodePngFitted(std::string_view bytes, QSize screen) {
   }
   return image;
 }
+
+}  // namespace corvella::player

@@ -14,4 +14,9 @@
 // chunks that make the pixels (the core picks them). Null when this path
 // does not take the file (interlaced, damaged, a size the core refuses): the
 // caller decodes it its usual way, which says what is wrong with it.
+
+namespace corvella::player {
+
 QImage DecodePngFitted(std::string_view bytes, QSize screen);
+
+}  // namespace corvella::player

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace corvella::player {
+
 struct PuzzleFile {
   int fd = -1;
   std::string message;  // UTF-8; empty when fd is open
@@ -14,3 +16,5 @@ PuzzleFile OpenPuzzle(const std::string& path);
 // when it is no longer within bounds.
 bool ReadWholeFile(int fd, std::string* bytes);
 void CloseFile(int fd);
+
+}  // namespace corvella::player

@@ -9,8 +9,7 @@
 #include "bounds.h"
 #include "messages.h"
 
-using morlavin::Message;
-using morlavin::Text;
+namespace corvella::player {
 
 PuzzleFile OpenPuzzle(const std::string& path) {
   PuzzleFile file;
@@ -20,7 +19,7 @@ PuzzleFile OpenPuzzle(const std::string& path) {
   if (opened && S_ISDIR(info.st_mode)) file.message = Text(Message::kFolderInPlace, path);
   else if (!opened || !S_ISREG(info.st_mode)) file.message = Text(Message::kMissingFile, path);
   else if (info.st_size == 0) file.message = Text(Message::kEmptyFile);
-  else if (std::uint64_t(info.st_size) > morlavin::kMaxPuzzleBytes) file.message = Text(Message::kFileTooLarge);
+  else if (std::uint64_t(info.st_size) > kMaxPuzzleBytes) file.message = Text(Message::kFileTooLarge);
   if (!file.message.empty()) {
     if (fd >= 0) ::close(fd);
     return file;
@@ -32,7 +31,7 @@ PuzzleFile OpenPuzzle(const std::string& path) {
 
 bool ReadWholeFile(int fd, std::string* bytes) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || std::uint64_t(info.st_size) > morlavin::kMaxPuzzleBytes) return false;
+  if (::fstat(fd, &info) != 0 || std::uint64_t(info.st_size) > kMaxPuzzleBytes) return false;
   bytes->resize(std::size_t(info.st_size));
   std::size_t got = 0;
   while (got < bytes->size()) {
@@ -48,3 +47,5 @@ bool ReadWholeFile(int fd, std::string* bytes) {
 void CloseFile(int fd) {
   if (fd >= 0) ::close(fd);
 }
+
+}  // namespace corvella::player

@@ -18,7 +18,7 @@
 #include "decoder.h"
 #include "state_report.h"
 
-namespace morlavin {
+namespace corvella::player {
 namespace {
 
 bool ReadAll(HANDLE from, void* into, std::size_t size) {
@@ -335,9 +335,8 @@ int RunDecodeChild(int argc, wchar_t** argv) {
   const DecoderFault fault = ParseDecoderFault(TestFault());
   std::string token_report;
   if (!DropStartingToken(fault == DecoderFault::kConfinement ? &token_report : nullptr)) {
-    const std::string text = Text(Message::kCannotStartReading);
-    const AnswerHeader header = MessageHeader(text.size());
-    return WriteAll(out, &header, sizeof header) && WriteAll(out, text.data(), text.size()) ? 0 : 2;
+    const AnswerHeader header = MessageHeader(Message::kCannotStartReading);
+    return WriteAll(out, &header, sizeof header) ? 0 : 2;
   }
   std::uint64_t size = 0;
   if (!ReadAll(in, &size, sizeof size) || size > kMaxPuzzleBytes) return 2;
@@ -350,7 +349,7 @@ int RunDecodeChild(int argc, wchar_t** argv) {
     case DecoderFault::kHang: Sleep(INFINITE); break;
     case DecoderFault::kConfinement: {
       const std::string report = ConfinementReport(token_report);
-      const AnswerHeader header = MessageHeader(report.size());
+      const AnswerHeader header = MessageHeader(Message::kNotAPicture, report.size());
       return WriteAll(out, &header, sizeof header) && WriteAll(out, report.data(), report.size()) ? 0 : 2;
     }
     default: break;
@@ -362,9 +361,8 @@ int RunDecodeChild(int argc, wchar_t** argv) {
     decoded = Decoded{Message::kPictureTooLarge, {}, {}};
   }
   if (decoded.refused) {
-    const std::string text = Text(*decoded.refused);
-    const AnswerHeader header = MessageHeader(text.size());
-    return WriteAll(out, &header, sizeof header) && WriteAll(out, text.data(), text.size()) ? 0 : 2;
+    const AnswerHeader header = MessageHeader(*decoded.refused);
+    return WriteAll(out, &header, sizeof header) ? 0 : 2;
   }
   const Picture& picture = decoded.picture;
   const AnswerHeader header = PictureHeader(picture.width, picture.height, PixelFormat::kOpaque, decoded.solution.size());
@@ -458,14 +456,11 @@ ChildAnswer DecodeInChild(const std::wstring& program, std::string bytes, std::u
         if (!read) {
           answer = Failed(Message::kMalformedAnswer);
         } else if (!read->picture()) {
-          // The child may only say what the core says.
-          answer = Failed(Message::kNotAPicture);
+          // The child names the message; its text is only ever a report.
+          answer = Failed(*read->message);
           if (ParseDecoderFault(TestFault()) == DecoderFault::kConfinement)
             answer.confinement =
                 "requested " + JobLimits(job.h) + " " + TokenReport(tokens.decoding.h) + " | child " + read->text;
-          for (Message known : {Message::kEmptyFile, Message::kFileTooLarge, Message::kNotAPicture,
-                                Message::kPictureTooLarge, Message::kCannotStartReading})
-            if (read->text == Text(known)) answer = Failed(known);
         } else {
           answer = ChildAnswer{std::nullopt, Picture{header.width, header.height, {}}, read->text, {}};
           answer.picture.pixels.resize(std::size_t(header.width) * header.height);
@@ -482,4 +477,4 @@ ChildAnswer DecodeInChild(const std::wstring& program, std::string bytes, std::u
   return answer;
 }
 
-}  // namespace morlavin
+}  // namespace corvella::player

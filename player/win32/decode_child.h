@@ -13,7 +13,7 @@
 #include "messages.h"
 #include "picture.h"
 
-namespace morlavin {
+namespace corvella::player {
 
 // The switch that makes the player a decoding child.
 inline constexpr wchar_t kDecodeChildSwitch[] = L"--morlavin-decode-child";
@@ -42,4 +42,4 @@ struct ChildAnswer {
 ChildAnswer DecodeInChild(const std::wstring& program, std::string bytes, std::uint32_t box_width,
                           std::uint32_t box_height, std::uint32_t background);
 
-}  // namespace morlavin
+}  // namespace corvella::player

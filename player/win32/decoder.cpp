@@ -11,7 +11,7 @@
 #include "png_chunks.h"
 #include "solution.h"
 
-namespace morlavin {
+namespace corvella::player {
 namespace {
 
 // Releases a COM interface when it goes out of scope.
@@ -89,4 +89,4 @@ Decoded DecodePuzzle(std::string_view bytes, std::uint32_t box_width, std::uint3
   return result;
 }
 
-}  // namespace morlavin
+}  // namespace corvella::player

@@ -12,7 +12,7 @@
 #include "messages.h"
 #include "picture.h"
 
-namespace morlavin {
+namespace corvella::player {
 
 struct Decoded {
   std::optional<Message> refused;  // set when there is no picture
@@ -24,4 +24,4 @@ struct Decoded {
 Decoded DecodePuzzle(std::string_view bytes, std::uint32_t box_width, std::uint32_t box_height,
                      std::uint32_t background);
 
-}  // namespace morlavin
+}  // namespace corvella::player

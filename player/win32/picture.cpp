@@ -4,7 +4,7 @@
 
 #include "row_fitter.h"
 
-namespace morlavin {
+namespace corvella::player {
 
 void FitWithin(std::uint32_t width, std::uint32_t height, std::uint32_t box_width,
                std::uint32_t box_height, std::uint32_t& fitted_width, std::uint32_t& fitted_height) {
@@ -46,4 +46,4 @@ void Flatten(Picture& picture, std::uint32_t background) {
   }
 }
 
-}  // namespace morlavin
+}  // namespace corvella::player

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace morlavin {
+namespace corvella::player {
 
 // 32-bit pixels, blue-green-red-alpha in memory with colour premultiplied by
 // alpha (WIC's 32bppPBGRA, GDI's 32-bit DIB), rows top-down without padding.
@@ -28,4 +28,4 @@ Picture Resize(const Picture& source, std::uint32_t width, std::uint32_t height)
 // drawn with a plain copy.
 void Flatten(Picture& picture, std::uint32_t background);
 
-}  // namespace morlavin
+}  // namespace corvella::player

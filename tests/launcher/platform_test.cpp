@@ -38,6 +38,6 @@ TEST(Launch, APlayerThatCannotStartIsReported) {
 }
 
 TEST(Platform, ExecutablePathIsTheRunningProgram) {
-  EXPECT_EQ(platform::ExecutablePath().filename(), fs::path(CORVELLA_TEST_PROGRAM));
-  EXPECT_TRUE(fs::is_regular_file(platform::ExecutablePath()));
+  EXPECT_EQ(ExecutablePath().filename(), fs::path(CORVELLA_TEST_PROGRAM));
+  EXPECT_TRUE(fs::is_regular_file(ExecutablePath()));
 }

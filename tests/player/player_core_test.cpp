@@ -24,7 +24,7 @@
 #include "solving.h"
 #include "state_report.h"
 
-namespace morlavin {
+namespace corvella::player {
 namespace {
 
 namespace fs = std::filesystem;
@@ -305,15 +305,15 @@ TEST(Answer, OnlyAWholeWellFormedAnswerIsTaken) {
   const std::string pixels(40 * 20 * 4, '\x7F');
   const std::string picture =
       std::string(Bytes(PictureHeader(40, 20, PixelFormat::kOpaque, solution.size()))) + solution + pixels;
-  const std::string text = Text(Message::kEmptyFile);
-  const std::string message = std::string(Bytes(MessageHeader(text.size()))) + text;
+  const std::string message(Bytes(MessageHeader(Message::kEmptyFile)));
   const auto taken = ReadAnswer(picture, 1280, 800);
   ASSERT_TRUE(taken);
   EXPECT_TRUE(taken->picture());
+  EXPECT_EQ(taken->message, std::nullopt);
   EXPECT_EQ(taken->text, solution);
   EXPECT_EQ(taken->pixels, pixels);
   ASSERT_TRUE(ReadAnswer(message, 1280, 800));
-  EXPECT_EQ(ReadAnswer(message, 1280, 800)->text, text);
+  EXPECT_EQ(ReadAnswer(message, 1280, 800)->message, Message::kEmptyFile);
 
   const auto patched = [](std::string bytes, std::size_t at, std::uint32_t value) {
     std::memcpy(bytes.data() + at, &value, 4);
@@ -333,13 +333,60 @@ TEST(Answer, OnlyAWholeWellFormedAnswerIsTaken) {
       {"lines of the wrong length", patched(picture, 20, 4 * 40 + 4), 1280},
       {"a huge text", patched(message, 28, 0x7FFFFFFF), 1280},
       {"an unknown kind", patched(message, 8, 7), 1280},
-      {"a message with no text", std::string(Bytes(MessageHeader(0))), 1280},
-      {"a message that is not UTF-8", std::string(Bytes(MessageHeader(2))) + "\xFF\xFE", 1280},
+      {"a message with no code", patched(message, 32, 0), 1280},
+      {"a picture with a message's code", patched(picture, 32, std::uint32_t(Message::kNotAPicture)), 1280},
+      {"a message with a picture's size", patched(message, 12, 40), 1280},
+      {"a message text that is not UTF-8",
+       std::string(Bytes(MessageHeader(Message::kNotAPicture, 2))) + "\xFF\xFE", 1280},
       {"a solution of 501 characters",
        std::string(Bytes(PictureHeader(1, 1, PixelFormat::kOpaque, 501))) + std::string(501, 'A') + "pppp", 1280},
       {"nothing", "", 1280},
   };
   for (const auto& c : malformed) EXPECT_FALSE(ReadAnswer(c.bytes, c.box_width, 800)) << c.what;
+}
+
+// The child names its message by a code; the window words it. A code the
+// child has no business sending (the window's own findings), one unknown, or
+// a header of the version that carried the text itself, is no answer.
+TEST(Answer, AMessageIsACodeTheChildMayGive) {
+  const auto header = [](std::uint32_t code, std::uint32_t version, std::string_view text) {
+    AnswerHeader h = MessageHeader(Message::kNotAPicture, text.size());
+    h.message = code;
+    h.version = version;
+    return std::string(Bytes(h)) + std::string(text);
+  };
+  const std::uint32_t kVersion = MessageHeader(Message::kNotAPicture).version;
+  const struct {
+    std::uint32_t code;
+    std::uint32_t version;
+    std::string_view text;
+    std::optional<Message> taken;
+  } cases[] = {
+      {3, kVersion, "", Message::kEmptyFile},
+      {4, kVersion, "", Message::kFileTooLarge},
+      {5, kVersion, "", Message::kNotAPicture},
+      {6, kVersion, "", Message::kPictureTooLarge},
+      {10, kVersion, "", Message::kCannotStartReading},
+      {5, kVersion, "child job yes", Message::kNotAPicture},  // the test hook's report rides along
+      {1, kVersion, "", std::nullopt},                       // a missing file is the window's to find
+      {2, kVersion, "", std::nullopt},
+      {7, kVersion, "", std::nullopt},  // too slow, interrupted, malformed: the window's to judge
+      {8, kVersion, "", std::nullopt},
+      {9, kVersion, "", std::nullopt},
+      {0, kVersion, "", std::nullopt},
+      {11, kVersion, "", std::nullopt},
+      {0xFFFFFFFF, kVersion, "", std::nullopt},
+      {5, 2, "Il file del rebus è vuoto.", std::nullopt},  // the old version, which sent the text to show
+      {5, kVersion + 1, "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto answer = ReadAnswer(header(c.code, c.version, c.text), 1280, 800);
+    ASSERT_EQ(answer.has_value(), c.taken.has_value()) << "code " << c.code << " version " << c.version;
+    if (!answer) continue;
+    EXPECT_FALSE(answer->picture());
+    EXPECT_EQ(answer->message, c.taken) << c.code;
+    EXPECT_EQ(answer->text, c.text) << c.code;
+  }
 }
 
 TEST(Messages, EveryTextNamesThePathWhereItShould) {
@@ -463,4 +510,4 @@ TEST(Solving, WordLengthsAreTheDiagram) {
 }
 
 }  // namespace
-}  // namespace morlavin
+}  // namespace corvella::player

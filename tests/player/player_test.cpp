@@ -37,7 +37,9 @@
 #include "puzzle_file.h"
 #include "support.h"
 
-using morlavin::kMaxSolutionChars;
+using namespace corvella::player;
+
+using corvella::player::kMaxSolutionChars;
 
 namespace {
 
@@ -51,7 +53,7 @@ LoadedPuzzle LoadPuzzle(const QString& path, QSize screen) {
   std::string bytes;
   const bool read = ReadWholeFile(file.fd, &bytes);
   CloseFile(file.fd);
-  if (!read) return Refused(morlavin::Text(morlavin::Message::kNotAPicture));
+  if (!read) return Refused(corvella::player::Text(corvella::player::Message::kNotAPicture));
   return DecodePuzzle(QByteArray::fromStdString(bytes), screen);
 }
 
@@ -240,7 +242,7 @@ struct PlayerRun {
     const fs::path player = dir->path() / "morlavin.exe", working = dir->path() / "dalvisk.lim";
     fs::copy_file(CORVELLA_PLAYER, player);
     if (file == "<folder>") fs::create_directory(working);
-    else if (file == "<oversized>") fs::resize_file((WriteFile(working, ""), working), morlavin::kMaxPuzzleBytes + 1);
+    else if (file == "<oversized>") fs::resize_file((WriteFile(working, ""), working), corvella::player::kMaxPuzzleBytes + 1);
     else if (bytes) WriteFile(working, bytes->toStdString());
     else if (file != "<missing>") fs::copy_file(file, working);
     start = std::chrono::steady_clock::now();
@@ -251,8 +253,8 @@ struct PlayerRun {
       ::dup2(null, 1);
       ::dup2(null, 2);
       ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-      ::setenv(morlavin::kStateVariable, State().c_str(), 1);
-      if (fault) ::setenv(morlavin::kDecoderFaultVariable, fault, 1);
+      ::setenv(corvella::player::kStateVariable, State().c_str(), 1);
+      if (fault) ::setenv(corvella::player::kDecoderFaultVariable, fault, 1);
       ::execl(player.c_str(), player.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -289,14 +291,14 @@ struct Expected {
 };
 // An outcome as tests/corpus/expected.tsv writes it, with a message's key as its text.
 std::string Outcome(const std::string& cell) {
-  const std::map<std::string, morlavin::Message> keys = {
-      {"empty", morlavin::Message::kEmptyFile},          {"missing", morlavin::Message::kMissingFile},
-      {"folder", morlavin::Message::kFolderInPlace},     {"file-too-large", morlavin::Message::kFileTooLarge},
-      {"not-a-picture", morlavin::Message::kNotAPicture}, {"picture-too-large", morlavin::Message::kPictureTooLarge},
-      {"too-slow", morlavin::Message::kTooSlow},         {"interrupted", morlavin::Message::kInterrupted},
-      {"cannot-start", morlavin::Message::kCannotStartReading}};
+  const std::map<std::string, corvella::player::Message> keys = {
+      {"empty", corvella::player::Message::kEmptyFile},          {"missing", corvella::player::Message::kMissingFile},
+      {"folder", corvella::player::Message::kFolderInPlace},     {"file-too-large", corvella::player::Message::kFileTooLarge},
+      {"not-a-picture", corvella::player::Message::kNotAPicture}, {"picture-too-large", corvella::player::Message::kPictureTooLarge},
+      {"too-slow", corvella::player::Message::kTooSlow},         {"interrupted", corvella::player::Message::kInterrupted},
+      {"cannot-start", corvella::player::Message::kCannotStartReading}};
   if (cell.starts_with("message ") && keys.contains(cell.substr(8)))
-    return "message " + morlavin::Text(keys.at(cell.substr(8)), "%s");
+    return "message " + corvella::player::Text(keys.at(cell.substr(8)), "%s");
   return cell;
 }
 
@@ -359,7 +361,7 @@ TEST(PlayerProgram, EveryHostileFileEndsInAMessageOrThePicture) {
   expected.insert(inflating.begin(), inflating.end());
   expected["generated-motion-photo.jpg"] = {"picture 120x90", ""};
   expected["generated-fifo.svg"] = {"message *", ""};
-  const auto deadline = std::chrono::milliseconds(morlavin::kDecodeDeadlineMs + 3000);
+  const auto deadline = std::chrono::milliseconds(corvella::player::kDecodeDeadlineMs + 3000);
   const std::size_t together = 4;  // at once, on two cores
   std::vector<std::unique_ptr<PlayerRun>> running, done;
   std::size_t next = 0, checked = 0;
@@ -645,9 +647,9 @@ void Type(QWidget* widget, const QString& text) {
 TEST(PlayerSolving, AnAnswerIsCheckedAndHintsComeALetterAtATime) {
   TempDir dir;
   const fs::path state = dir.path() / "state.txt";
-  ::setenv(morlavin::kStateVariable, state.c_str(), 1);
+  ::setenv(corvella::player::kStateVariable, state.c_str(), 1);
   PlayerWindow window(WithDescription("NAVE + TTA = NAVETTA"));
-  ::unsetenv(morlavin::kStateVariable);
+  ::unsetenv(corvella::player::kStateVariable);
   window.resize(1000, 600);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

@@ -12,6 +12,8 @@
 #include "hostile_png.h"
 #include "png_fit.h"
 
+using namespace corvella::player;
+
 namespace {
 
 struct Kind {

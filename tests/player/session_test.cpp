@@ -12,7 +12,7 @@
 #include "messages.h"
 #include "session.h"
 
-namespace morlavin {
+namespace corvella::player {
 namespace {
 
 namespace fs = std::filesystem;
@@ -226,4 +226,4 @@ TEST(PlaySession, ReportsWhatItShows) {
 }
 
 }  // namespace
-}  // namespace morlavin
+}  // namespace corvella::player

@@ -17,10 +17,7 @@ done
 source "$here/../wine_x_session.sh"
 shot() { import -window root "$shots/$1" 2>/dev/null || true; }
 fail() { echo "FAIL: $*"; shot windows-installer-failure.png; exit 1; }
-wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
-  local until=$((SECONDS + $1)); shift
-  until "$@"; do [ $SECONDS -lt $until ] || return 1; sleep 0.2; done
-}
+source "$here/../e2e_records.sh"  # wait_for, process_gone, find_window, no_window
 focus_on() {  # focus_on WINDOW WHAT: activates the window and waits until it has the X focus
   timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null || true
   wait_for 10 bash -c '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]' _ "$1" ||
@@ -93,7 +90,8 @@ cp "$user_puzzle" "$install/corvella/morlavin_0900.lim"
 state=$work/player-state.txt
 CORVELLA_PLAYER_STATE=$(winpath "$state") wine start "$(winpath "$programs/Corvella.lnk")" ||
   fail "the shortcut did not start"
-launcher=$(timeout 60 xdotool search --sync --name '^Corvella 1\.0' | head -n 1) || fail "no launcher window"
+launcher=$(find_window 60 --name '^Corvella 1\.0') || fail "no launcher window"
+launcher_pid=$(xdotool getwindowpid "$launcher") || fail "the launcher's window names no process"
 sleep 0.5
 shot windows-installer-launcher.png
 xdotool windowraise "$launcher"
@@ -106,7 +104,8 @@ for puzzle in "$install"/corvella/morlavin_*.lim; do
   cmp -s "$puzzle" "$install/dalvisk.lim" && staged=$(basename "$puzzle")
 done
 [ -n "$staged" ] || fail "the working file is none of the puzzles"
-player=$(xdotool search --name '^Corvella - rebus$' | head -n 1) || fail "no player window"
+player=$(find_window 10 --name '^Corvella - rebus$') || fail "no player window"
+player_pid=$(xdotool getwindowpid "$player") || fail "the player's window names no process"
 sleep 1
 shot windows-installer-player.png
 echo "random run: $staged shown as $(paste -sd' ' "$state")"
@@ -134,13 +133,17 @@ wait_for 10 grep -q '^solution shown$' "$state" || fail "the right answer did no
 sleep 0.5
 shot windows-installer-solution.png
 xdotool key --window "$player" Escape  # leaves the field
-sleep 0.5
-xdotool search --name '^Corvella - rebus$' >/dev/null || fail "Esc in the field closed the player"
 xdotool key --window "$player" h
-wait_for 10 grep -q '^hint 1$' "$state" || fail "H gave no hint"
+# The hint comes from the player after the Esc, so it was still open.
+wait_for 10 grep -q '^hint 1$' "$state" ||
+  { process_gone "$player_pid" && fail "Esc in the field closed the player"; fail "H gave no hint"; }
+process_gone "$player_pid" && fail "Esc in the field closed the player"
 echo "solving: a wrong answer, then \"$answer\" right, a hint"
 xdotool key --window "$player" Escape
-wait_for 10 bash -c "! xdotool search --name '^Corvella - rebus\$' >/dev/null" || fail "Esc did not close the player"
+# Closed is the player's process gone, and with it its window, so that the
+# next player's window is not taken for this one's.
+wait_for 10 process_gone "$player_pid" || fail "Esc did not close the player"
+wait_for 10 no_window --name '^Corvella - rebus$' || fail "Esc did not close the player"
 
 # The collection's first phrase, its number typed into the selectors, is
 # answered wrong, then, over Ctrl+A, with its blanks and found right; Alt+F4
@@ -155,7 +158,8 @@ select_number launcher_click "$phrase"
 launcher_click 100 224  # ESEGUI IL REBUS N.
 wait_for 60 grep -q '^picture .* solution$' "$state" || fail "puzzle $phrase has no solution: $(paste -sd'|' "$state")"
 cmp -s "$install/corvella/morlavin_$phrase.lim" "$install/dalvisk.lim" || fail "run by number: not puzzle $phrase"
-player=$(xdotool search --name '^Corvella - rebus$' | head -n 1) || fail "no player window for puzzle $phrase"
+player=$(find_window 10 --name '^Corvella - rebus$') || fail "no player window for puzzle $phrase"
+player_pid=$(xdotool getwindowpid "$player") || fail "the player's window names no process"
 phrase_answer=$(sed -n 's/^solution-text .*= *//p' "$state" | head -n 1)
 [[ "$phrase_answer" == *" "* ]] || fail "puzzle $phrase's answer \"$phrase_answer\" is not a phrase"
 focus_on "$player" "the player of puzzle $phrase"
@@ -173,12 +177,12 @@ wait_for 10 grep -q '^guess right$' "$state" ||
 sleep 0.5
 shot windows-installer-phrase.png
 xdotool key --window "$player" alt+F4
-wait_for 10 bash -c "! xdotool search --name '^Corvella - rebus\$' >/dev/null" || fail "Alt+F4 did not close the player"
+wait_for 10 process_gone "$player_pid" || fail "Alt+F4 did not close the player"
 echo "phrase: puzzle $phrase answered \"$phrase_answer\" and found right"
 
 xdotool windowraise "$launcher"
 xdotool mousemove --window "$launcher" 472 235 click 1  # ESCI
-wait_for 10 bash -c "! xdotool search --name '^Corvella 1\\.0' >/dev/null" || fail "the launcher did not close"
+wait_for 10 process_gone "$launcher_pid" || fail "the launcher did not close"
 
 # Silent uninstall: it returns at once and removes the files afterwards.
 timeout 60 /usr/lib/wine/wine64 "$install/uninstall.exe" /S || fail "the silent uninstall failed ($?)"

@@ -6,7 +6,7 @@
 
 #include "picture.h"
 
-namespace morlavin {
+namespace corvella::player {
 namespace {
 
 Picture Stripes(std::uint32_t width, std::uint32_t height) {
@@ -59,4 +59,4 @@ TEST(Flatten, LaysTransparentPixelsOverTheBackground) {
 }
 
 }  // namespace
-}  // namespace morlavin
+}  // namespace corvella::player

@@ -10,6 +10,7 @@
 #include "decimal.h"
 #include "design.h"
 #include "errors.h"
+#include "install_layout.h"
 #include "platform.h"
 
 namespace {
@@ -472,7 +473,7 @@ void TForm1::Run(const std::function<void()>& operation) {
 }
 
 void TForm1::ReportError(const std::string& message) {
-  const std::wstring caption = Wide(corvella::ApplicationTitle(corvella::platform::ExecutablePath()));
+  const std::wstring caption = Wide(corvella::ApplicationTitle(corvella::ExecutablePath()));
   const std::wstring text = Wide(corvella::ErrorReportText(message));
   MessageBoxW(Form1_, text.c_str(), caption.c_str(), MB_ICONSTOP | MB_OK);
 }

@@ -1,0 +1,93 @@
+// The player's window: draws what the play session shows and forwards its
+// keys, characters and clicks to it. Its state lives in this object, which
+// the window procedure reaches through the window's GWLP_USERDATA. The
+// window's jobs lie in files of their own: the procedure and the controls
+// (player_window.cpp), the layout and fonts (layout.cpp), painting
+// (painting.cpp).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "decode_child.h"
+#include "picture.h"
+#include "session.h"
+#include "state_report.h"
+
+namespace corvella::player {
+
+// The window's ground, and the same as 0xRRGGBB for the decode child to lay
+// the picture over.
+inline constexpr COLORREF kBackground = RGB(32, 32, 32);
+inline constexpr std::uint32_t kBackgroundPixel = 0x202020;
+
+class PlayerWindow final : public SessionDisplays {
+ public:
+  // Starts the session (which reports it is loading). With
+  // `quit_after_report` (a test hook) the window closes once the outcome is
+  // reported.
+  PlayerWindow(StateReport report, bool quit_after_report);
+  PlayerWindow(const PlayerWindow&) = delete;
+  PlayerWindow& operator=(const PlayerWindow&) = delete;
+
+  static const wchar_t* Register(HINSTANCE instance);
+  // The window over `area`, not shown yet; false when it cannot be made.
+  bool Create(const wchar_t* window_class, HINSTANCE instance, const RECT& area);
+  HWND Window() const { return window_; }
+  Session& Play() { return session_; }
+
+  // The player's keys go to the session wherever the focus is: true when a
+  // message of the thread's queue was taken so.
+  bool HandleKey(const MSG& msg);
+  // After the outcome is shown: the window's size, for the tests.
+  void ReportWindow();
+
+  // What the session shows.
+  void ShowPicture(Controls controls) override;
+  void ShowMessage(const std::string& text) override;
+  void ShowSolution(bool shown, const std::string& label) override;
+  void Say(const std::string& text) override;
+  std::string AnswerText() const override;
+  void FocusAnswer() override;
+  void SelectAnswer() override;
+  void LeaveAnswer() override;
+  void Close() override;
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Respond(UINT message, WPARAM wparam, LPARAM lparam);
+  void ShowOutcome(ChildAnswer& answer);
+  HWND Control(const wchar_t* kind, const std::wstring& text, DWORD style, int id);
+  void AddControls(Controls controls);
+
+  // layout.cpp
+  int Scaled(int pixels) const;
+  HFONT UiFont(int pixel_height, bool bold) const;
+  RECT PictureRect(const RECT& client) const;
+  void FitToClient();
+  SIZE TextSize(HWND control, const std::wstring& text) const;
+  void PlaceControls();
+
+  // painting.cpp
+  void Paint(HDC target) const;
+  void DrawSolution(HDC dc, const RECT& client, const RECT& picture) const;
+
+  Session session_;
+  bool quit_after_report_;
+  HWND window_ = nullptr;
+  HWND solution_button_ = nullptr;
+  HWND label_ = nullptr;   // names the answer field, for screen readers too
+  HWND answer_ = nullptr;  // the answer field and the rest exist only for a riddle
+  HWND check_ = nullptr;
+  HWND hint_ = nullptr;
+  HWND result_ = nullptr;  // read-only, so the focus can reach it and a screen reader read it
+  HFONT font_ = nullptr;
+  HBRUSH result_brush_ = nullptr;
+  mutable int dpi_ = 0;  // the screen's, asked once when first needed
+  std::wstring message_;
+  Picture screen_picture_;  // as decoded, at most the work area's size
+  Picture fitted_;          // resized to the window's client area
+};
+
+}  // namespace corvella::player

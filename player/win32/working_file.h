@@ -1,0 +1,14 @@
+// Reading the working file for the decode child.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace corvella::player {
+
+// Reads the whole working file and closes it at once, so that the launcher
+// can replace it while this window is still open. Only its size is looked
+// at here; the bytes go to the decode child. The message when it cannot.
+std::optional<std::string> ReadWorkingFile(const std::wstring& path, std::string& bytes);
+
+}  // namespace corvella::player
