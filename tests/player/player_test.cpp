@@ -507,7 +507,7 @@ TEST(PlayerAnswer, APictureAndAMessageCrossWhole) {
   ASSERT_TRUE(got);
   EXPECT_EQ(got->image, image);
   EXPECT_EQ(got->solution, sent.solution);
-  const QByteArray message = EncodeAnswer(Refused("Il file del rebus è vuoto."));
+  const QByteArray message = EncodeAnswer(Refused(Message::kEmptyFile));
   const auto said = ReadPuzzleAnswer(std::string_view(message.constData(), std::size_t(message.size())), kScreen);
   ASSERT_TRUE(said);
   EXPECT_TRUE(said->image.isNull());
