@@ -171,9 +171,15 @@ LoadedPuzzle PuzzleDecoder::Finish(QSize screen) {
 
   // The window draws what it gets at once: fitted to the screen, in the
   // format the raster paint engine draws fastest.
-  if (!screen.isEmpty() && (image.width() > screen.width() || image.height() > screen.height()))
+  if (!screen.isEmpty() && (image.width() > screen.width() || image.height() > screen.height())) {
+    // Qt scales some indexed pictures by picking pixels (one with
+    // transparent colours, shrunk by a fraction): they are made 32-bit first.
+    if (image.colorCount() > 0)
+      image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                            : QImage::Format_RGB32);
     image = image.scaled(image.size().scaled(screen, Qt::KeepAspectRatio), Qt::IgnoreAspectRatio,
                          Qt::SmoothTransformation);
+  }
   image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                         : QImage::Format_RGB32);
   if (image.isNull()) return Refused(Message::kPictureTooLarge);

@@ -9,7 +9,12 @@
 #include <cstdint>
 #include <string>
 
+using namespace std::string_literals;
+
+#include <QBuffer>
+
 #include "hostile_png.h"
+#include "loader.h"
 #include "png_fit.h"
 
 using namespace corvella::player;
@@ -159,6 +164,40 @@ TEST(PngFit, LeavesWhatItDoesNotTakeToTheUsualPath) {
       {"not a PNG", "GIF89a"},
   };
   for (const Case& c : cases) EXPECT_TRUE(DecodePngFitted(c.bytes, QSize(1280, 800)).isNull()) << c.what;
+}
+
+// A picture Qt's readers decode is shrunk smoothly too, though Qt scales
+// an indexed one with transparent colours by picking pixels: one-pixel black
+// and white stripes come out grey, not striped. (An interlaced PNG is one the
+// row-by-row path leaves to Qt.)
+TEST(PngFit, AnIndexedPictureWithTransparencyIsShrunkSmoothlyToo) {
+  using hostile_png::Be32;
+  using hostile_png::Chunk;
+  // Adam7's seven passes, each a sub-picture of every dx-th pixel of every dy-th row.
+  const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                            {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  std::string raw;
+  for (const auto& pass : passes) {
+    if (pass[0] >= 200 || pass[1] >= 10) continue;
+    for (int y = pass[1]; y < 10; y += pass[3]) {
+      raw += '\0';
+      for (int x = pass[0]; x < 200; x += pass[2]) raw += char(x % 2);
+    }
+  }
+  uLongf size = compressBound(uLong(raw.size()));
+  std::string packed(size, '\0');
+  compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+           uLong(raw.size()));
+  packed.resize(size);
+  const std::string png = "\x89PNG\r\n\x1a\n" + Chunk("IHDR", Be32(200) + Be32(10) + "\x08\x03\0\0\x01"s) +
+                          Chunk("PLTE", "\0\0\0\xff\xff\xff"s) + Chunk("tRNS", "\xff\xfe"s) +
+                          Chunk("IDAT", packed) + Chunk("IEND", "");
+  ASSERT_TRUE(DecodePngFitted(png, QSize(100, 100)).isNull());
+  const LoadedPuzzle puzzle = DecodePuzzle(QByteArray::fromStdString(png), QSize(130, 100));
+  ASSERT_FALSE(puzzle.image.isNull()) << puzzle.message.toStdString();
+  ASSERT_EQ(puzzle.image.size(), QSize(130, 6));
+  // Each pixel averages about one and a half stripes: never black or white.
+  for (int x = 0; x < puzzle.image.width(); ++x) EXPECT_NEAR(qGray(puzzle.image.pixel(x, 3)), 127, 50) << x;
 }
 
 }  // namespace
