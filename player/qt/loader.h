@@ -24,7 +24,7 @@ struct LoadedPuzzle {
   QImage image;      // null when the file cannot be shown
   QString message;   // why, in Italian, when image is null
   QString solution;  // plain text from the file's description; empty when it has none
-  std::optional<Message> why;  // the decoder's reason, when image is null and it gave one
+  std::optional<Message> why = std::nullopt;  // the decoder's reason, when image is null and it gave one
 };
 
 // A message in place of a picture: a text of its own (the working file's
