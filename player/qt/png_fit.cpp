@@ -1,5 +1,6 @@
 #include "png_fit.h"
 
+#include <QRgb>
 #include <spng.h>
 
 #include <cstdint>
@@ -18,12 +19,6 @@ namespace {
 struct ContextFree {
   void operator()(spng_ctx* context) const { spng_ctx_free(context); }
 };
-
-// Qt's own rounding for premultiplying, so pictures look as they did.
-std::uint32_t Premultiplied(std::uint32_t channel, std::uint32_t alpha) {
-  const std::uint32_t t = channel * alpha + 128;
-  return (t + (t >> 8)) >> 8;
-}
 
 }  // namespace
 
@@ -69,12 +64,7 @@ QImage DecodePngFitted(std::string_view bytes, QSize screen) {
     }
     std::uint32_t* row = larger ? fitted_row.data() : pixels + std::size_t(y) * header.width;
     const auto* in = reinterpret_cast<const unsigned char*>(rgba.data());
-    for (std::uint32_t x = 0; x < header.width; ++x, in += 4) {
-      const std::uint32_t a = in[3];
-      row[x] = a == 255 ? 0xFF000000u | std::uint32_t(in[0]) << 16 | std::uint32_t(in[1]) << 8 | in[2]
-                        : a << 24 | Premultiplied(in[0], a) << 16 | Premultiplied(in[1], a) << 8 |
-                              Premultiplied(in[2], a);
-    }
+    for (std::uint32_t x = 0; x < header.width; ++x, in += 4) row[x] = qPremultiply(qRgba(in[0], in[1], in[2], in[3]));
     if (larger) fitter->AddRow(row);
   }
   if (larger && !alpha) {
