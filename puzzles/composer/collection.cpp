@@ -244,7 +244,6 @@ std::vector<Puzzle> ParseTable(const QString& text, const QString& name) {
   static const QRegularExpression numberPattern("^[0-9]{4}$"), answerPattern("^[A-Z]+( [A-Z]+)*$");
   std::vector<Puzzle> puzzles;
   std::set<int> numbers;
-  std::set<QString> answers;
   for (int i = 0; i < lines.size(); ++i) {
     const QString line = lines[i].trimmed();
     if (line.isEmpty() || line.startsWith('#')) continue;
@@ -264,16 +263,16 @@ std::vector<Puzzle> ParseTable(const QString& text, const QString& name) {
     puzzle.answer = fields[2].trimmed();
     if (!answerPattern.match(puzzle.answer).hasMatch())
       fail("the answer \"" + puzzle.answer + "\" is not words of capitals separated by one blank");
-    const QString letters = QString(puzzle.answer).remove(' ');
-    if (puzzle.Letters() != letters) fail("the reading spells " + puzzle.Letters() + ", not " + letters);
     bool known = false;
     for (Difficulty d : {Difficulty::kEasy, Difficulty::kMedium, Difficulty::kHard})
       if (fields[3].trimmed() == DifficultyWord(d)) puzzle.difficulty = d, known = true;
     if (!known) fail("the difficulty \"" + fields[3].trimmed() + "\" is not facile, medio or difficile");
-    // The player ignores a longer description, so the solution would never show.
-    if (puzzle.Description().toUtf8().size() > 500) fail("the description is longer than 500 characters");
+    // The player ignores a description of more characters, so the solution
+    // would never show; it counts characters, not bytes.
+    if (puzzle.Description().toUcs4().size() > 500) fail("the description is longer than 500 characters");
+    // Two rows of one number would be one file. Whether a row is a good
+    // rebus (it spells its answer, no answer repeats) is the editor's to say.
     if (!numbers.insert(puzzle.number).second) fail("number " + fields[0] + " repeats");
-    if (!answers.insert(letters).second) fail("the answer " + puzzle.answer + " repeats");
     puzzles.push_back(puzzle);
   }
   return puzzles;

@@ -59,9 +59,9 @@ std::vector<Group> ParseReading(const QString& text);
 
 // Reads the table: one puzzle a line, "NNNN<TAB>reading<TAB>ANSWER<TAB>difficulty";
 // blank lines and lines starting with # are skipped. Throws Error naming the
-// line when a row is malformed, a number or an answer repeats, the reading's
-// letters do not spell the answer, or the description would pass the 500
-// characters a player shows.
+// line when a row is malformed, a number repeats, or the description would
+// pass the 500 characters a player shows: what composing needs. Whether the
+// rows make good rebuses is the editor's to check.
 std::vector<Puzzle> ReadTable(const QString& path);
 // The same, from the table's text; `name` is what messages call it.
 std::vector<Puzzle> ParseTable(const QString& text, const QString& name);

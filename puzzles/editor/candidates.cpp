@@ -16,6 +16,12 @@
 //                                           difficulties, the rules' measures, findings
 //   corvella_candidates [options] scores    each row of the table with its difficulty
 //                                           score and the difficulty that score gives
+//   corvella_candidates [options] select FILE...
+//                                           a whole collection: the table's rows that still
+//                                           pass, then rows of FILEs (lines printed by the
+//                                           modes above, best first), each taken when the
+//                                           collection's rules still hold with it; printed
+//                                           as a table numbered from the easiest
 // Options:
 //   --zipf Z        words mode: answer words at least this common (default 3.5)
 //   --min-keys N    only readings with at least N keys (default 1)
@@ -41,32 +47,27 @@
 
 namespace {
 
-// Whether a key or a group of graphemes straddles a word break of the answer:
-// the reading is divided anew, not read off word by word.
-bool Straddles(const editor::Puzzle& p) {
-  std::vector<int> breaks;
-  int at = 0;
-  for (const QString& word : p.Words()) breaks.push_back(at += word.size());
-  breaks.pop_back();
-  at = 0;
-  for (const editor::Group& g : p.reading)
-    for (const QString& part : {g.before, g.key, g.after}) {
-      for (int b : breaks)
-        if (b > at && b < at + part.size()) return true;
-      at += part.size();
-    }
-  return false;
-}
-
 // The figures a curator and a closing note want about a table.
 void Stats(const std::vector<editor::Puzzle>& table, const editor::Context& context, QTextStream& out) {
-  std::map<QString, int> kinds, levels, keyUses;
-  int graphemes = 0, letters = 0, cesure = 0, maxRun = 0;
+  std::map<QString, int> kinds, levels, keyUses, formulas, redividedBy;
+  int graphemes = 0, letters = 0, cesure = 0, maxRun = 0, redivided = 0, keyAndLetter = 0;
   double rarest = 9;
   for (const editor::Puzzle& p : table) {
     const int keys = editor::KeyCount(p);
     kinds[p.Words().size() > 1 ? "phrase" : keys > 1 ? "word from two keys or more" : "word from one key"]++;
     levels[collection::DifficultyWord(p.difficulty)]++;
+    if (editor::Redivided(p)) {
+      ++redivided;
+      redividedBy[collection::DifficultyWord(p.difficulty)]++;
+    }
+    keyAndLetter += editor::KeyAndLetter(p);
+    for (const editor::Group& g : p.reading)
+      if (!g.key.isEmpty() && !(g.before + g.after).isEmpty()) {
+        const auto key = context.manifest.find(g.key);
+        const QString name = key != context.manifest.end() && key->second.source.startsWith("plural:")
+                                 ? key->second.source.mid(7) : g.key;
+        formulas[g.before + ' ' + name + ' ' + g.after]++;
+      }
     int run = 0;
     for (const editor::Group& g : p.reading) {
       graphemes += g.before.size() + g.after.size();
@@ -89,7 +90,13 @@ void Stats(const std::vector<editor::Puzzle>& table, const editor::Context& cont
   for (const auto& [key, uses] : keyUses) mostUsed = std::max(mostUsed, uses);
   out << "puzzles\t" << table.size() << '\n';
   for (const auto& [kind, n] : kinds) out << "kind\t" << kind << '\t' << n << '\n';
-  for (const auto& [level, n] : levels) out << "difficulty\t" << level << '\t' << n << '\n';
+  for (const auto& [level, n] : levels)
+    out << "difficulty\t" << level << '\t' << n << " (" << redividedBy[level] << " re-divided)\n";
+  out << "re-divided (a key split by a word break, or two keys or more)\t" << redivided << '\n';
+  out << "one key and one letter\t" << keyAndLetter << '\n';
+  int mostFormula = 0;
+  for (const auto& [formula, n] : formulas) mostFormula = std::max(mostFormula, n);
+  out << "most puzzles one formula is in\t" << mostFormula << '\n';
   out << "graphemes\t" << graphemes << " of " << letters << " letters ("
       << QString::number(100.0 * graphemes / std::max(1, letters), 'f', 1) << " %)\n";
   out << "longest run of graphemes\t" << maxRun << '\n';
@@ -100,6 +107,51 @@ void Stats(const std::vector<editor::Puzzle>& table, const editor::Context& cont
   std::map<QString, int> findings;
   for (const editor::Finding& f : editor::Check(table, context)) findings[f.rule]++;
   for (const editor::Rule& rule : editor::Rules()) out << "findings\t" << rule.name << '\t' << findings[rule.name] << '\n';
+}
+
+// Builds a collection from `pool`, best first: rows that fail a rule of their
+// own are passed over, and a row is taken only when the collection's rules
+// still hold with it. Re-divided rows go first, phrases before words; the
+// others follow while the collection's shares allow. Numbered from the
+// easiest, by measured score.
+std::vector<editor::Puzzle> Select(std::vector<editor::Puzzle> pool, const editor::Context& context, int target) {
+  // Rows already in the table come first (number > 0), the rest by appeal.
+  std::stable_sort(pool.begin(), pool.end(), [&](const editor::Puzzle& a, const editor::Puzzle& b) {
+    if ((a.number > 0) != (b.number > 0)) return a.number > 0;
+    return editor::Appeal(a, context.lexicon) > editor::Appeal(b, context.lexicon);
+  });
+  std::vector<editor::Puzzle> chosen;
+  const auto findings = [&](const std::vector<editor::Puzzle>& rows) {
+    return editor::CheckScope(rows, context, editor::Rule::Scope::kCollection).size();
+  };
+  std::set<QString> seen;
+  const auto pass = [&](bool redivided, bool phrases) {
+    for (const editor::Puzzle& p : pool) {
+      if (static_cast<int>(chosen.size()) >= target) return;
+      if (editor::Redivided(p) != redivided || (p.Words().size() > 1) != phrases) continue;
+      if (seen.contains(p.answer) || !editor::CheckOne(p, context).empty()) continue;
+      if (!redivided) {
+        const auto re = std::count_if(chosen.begin(), chosen.end(), editor::Redivided);
+        if (static_cast<double>(re) / static_cast<double>(chosen.size() + 1) < editor::kLeastRedividedShare) return;
+        const auto kl = std::count_if(chosen.begin(), chosen.end(), editor::KeyAndLetter) + editor::KeyAndLetter(p);
+        if (static_cast<double>(kl) > editor::kMostKeyAndLetterShare * target) continue;
+      }
+      const size_t before = findings(chosen);
+      chosen.push_back(p);
+      if (findings(chosen) > before) {
+        chosen.pop_back();
+        continue;
+      }
+      seen.insert(p.answer);
+    }
+  };
+  for (bool redivided : {true, false})
+    for (bool phrases : {true, false}) pass(redivided, phrases);
+  std::stable_sort(chosen.begin(), chosen.end(), [&](const editor::Puzzle& a, const editor::Puzzle& b) {
+    return editor::DifficultyScore(a, context.lexicon) < editor::DifficultyScore(b, context.lexicon);
+  });
+  for (size_t i = 0; i < chosen.size(); ++i) chosen[i].number = static_cast<int>(i + 1);
+  return chosen;
 }
 
 }  // namespace
@@ -114,7 +166,8 @@ int main(int argc, char** argv) {
   const QCommandLineOption perAnswer("per-answer", "Readings shown per answer.", "N", "3");
   const QCommandLineOption puzzles("puzzles", "The puzzles folder.", "DIR", CORVELLA_PUZZLES_DIR);
   const QCommandLineOption table("table", "Collection table whose answers are left out.", "FILE");
-  parser.addOptions({zipf, minKeys, perAnswer, puzzles, table});
+  const QCommandLineOption target("target", "select: rows in the collection.", "N", "600");
+  parser.addOptions({zipf, minKeys, perAnswer, puzzles, table, target});
   parser.addPositionalArgument("mode", "words, or phrases FILE");
   parser.process(app);
   const QStringList args = parser.positionalArguments();
@@ -139,6 +192,32 @@ int main(int argc, char** argv) {
         out << QStringLiteral("%1").arg(p.number, 4, 10, QLatin1Char('0')) << '\t' << p.Reading() << '\t' << p.answer
             << '\t' << QString::number(editor::DifficultyScore(p, lexicon), 'f', 2) << '\t'
             << collection::DifficultyWord(editor::MeasuredDifficulty(p, lexicon)) << '\n';
+      return 0;
+    }
+    if (args.value(0) == "select") {
+      std::vector<editor::Puzzle> pool;
+      for (editor::Puzzle p : collection::ReadTable(tablePath)) {
+        p.difficulty = editor::MeasuredDifficulty(p, lexicon);
+        pool.push_back(p);
+      }
+      for (const QString& path : args.mid(1)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) throw collection::Error((path + ": " + file.errorString()).toStdString());
+        for (const QByteArray& line : file.readAll().split('\n')) {
+          const QStringList f = QString::fromUtf8(line).split('\t');
+          if (f.size() < 2 || f[0].startsWith('#')) continue;
+          editor::Puzzle p;
+          p.reading = collection::ParseReading(f[0]);
+          p.answer = f[1];
+          p.difficulty = editor::MeasuredDifficulty(p, lexicon);
+          pool.push_back(p);
+        }
+      }
+      const std::vector<editor::Puzzle> chosen = Select(pool, context, parser.value(target).toInt());
+      int number = 0;
+      for (const editor::Puzzle& p : chosen)
+        out << QStringLiteral("%1").arg(++number, 4, 10, QLatin1Char('0')) << '\t' << p.Reading() << '\t' << p.answer
+            << '\t' << collection::DifficultyWord(p.difficulty) << '\n';
       return 0;
     }
     QStringList answers;
@@ -181,8 +260,6 @@ int main(int argc, char** argv) {
       int shown = 0;
       for (const editor::Puzzle& p : editor::Readings(answer, context, 50)) {
         if (editor::KeyCount(p) < parser.value(minKeys).toInt()) continue;
-        // A phrase read off word by word is no rebus: its reading must be divided anew.
-        if (p.Words().size() > 1 && !Straddles(p)) continue;
         out << p.Reading() << '\t' << p.answer << '\t' << collection::DifficultyWord(p.difficulty) << '\t'
             << QString::number(editor::Appeal(p, lexicon), 'f', 2) << '\n';
         if (++shown == parser.value(perAnswer).toInt()) break;

@@ -64,12 +64,6 @@ int KeyLetters(const Puzzle& p) {
   return n;
 }
 
-int GraphemeGroups(const Puzzle& p) {
-  int n = 0;
-  for (const Group& g : p.reading) n += !g.before.isEmpty() + !g.after.isEmpty();
-  return n;
-}
-
 // The least common of the answer's words that carry meaning (four letters or
 // more); very common when there is none.
 double RarestZipf(const Puzzle& p, const Lexicon& lexicon) {
@@ -117,14 +111,46 @@ struct RuleBody {
   CollectionCheck all = {};
 };
 
+constexpr Rule::Scope kPuzzle = Rule::Scope::kPuzzle;
+constexpr Rule::Scope kCollection = Rule::Scope::kCollection;
+constexpr Rule::Scope kShare = Rule::Scope::kShare;
+
+// The key's names a give-away is judged by: its own, and for several of a
+// thing the one of it (RICCIO from ricci).
+QStringList Names(const Group& g, const Manifest& manifest) {
+  QStringList names = {g.key};
+  if (const auto key = manifest.find(g.key); key != manifest.end() && key->second.source.startsWith("plural:"))
+    names << key->second.source.mid(7);
+  return names;
+}
+
+// A key with the graphemes beside it, one or several of it alike: "U/nave/".
+QString Formula(const Group& g, const Manifest& manifest) {
+  return g.before + '/' + Names(g, manifest).back() + '/' + g.after;
+}
+
+// A collection rule that counts rows by a property and reports a share out
+// of bounds once, on the last row.
+CollectionCheck Share(const char* rule, bool (*has)(const Puzzle&), double bound, bool least, const char* what) {
+  return [=](const std::vector<Puzzle>& puzzles, const Context&, std::vector<Finding>& out) {
+    if (puzzles.empty()) return;
+    const auto count = std::count_if(puzzles.begin(), puzzles.end(), has);
+    const double share = static_cast<double>(count) / static_cast<double>(puzzles.size());
+    if (least ? share < bound : share > bound)
+      out.push_back({puzzles.back().number, rule,
+                     QStringLiteral("%1 of %2 rows (%3 %) %4").arg(count).arg(puzzles.size())
+                         .arg(100 * share, 0, 'f', 1).arg(what)});
+  };
+}
+
 const std::vector<RuleBody>& Bodies() {
   static const std::vector<RuleBody> bodies = {
-      {{"spells", "the first reading spells the answer", true},
+      {{"spells", "the first reading spells the answer", kPuzzle},
        [](const Puzzle& p, const Context&, QStringList& why) {
          if (p.Letters() != QString(p.answer).remove(' '))
            why << "the reading spells " + p.Letters() + ", not " + p.answer;
        }},
-      {{"answer-repeats", "no answer repeats, nor is a plural or another form of another answer", false},
+      {{"answer-repeats", "no answer repeats, nor is a plural or another form of another answer", kCollection},
        {},
        [](const std::vector<Puzzle>& puzzles, const Context&, std::vector<Finding>& out) {
          std::map<QString, int> seen;  // letters, and one-word answers without their last vowels
@@ -143,7 +169,7 @@ const std::vector<RuleBody>& Bodies() {
            }
          }
        }},
-      {{"graphemes-in-a-row", "no more than three graphemes in a row", true},
+      {{"graphemes-in-a-row", "no more than three graphemes in a row", kPuzzle},
        [](const Puzzle& p, const Context&, QStringList& why) {
          int run = 0;
          for (const Group& g : p.reading) {
@@ -154,39 +180,34 @@ const std::vector<RuleBody>& Bodies() {
          }
          if (run > kMaxGraphemesInARow) why << QStringLiteral("%1 graphemes in a row").arg(run);
        }},
-      {{"keys-carry-half", "the keys carry at least half of the letters", true},
+      {{"keys-carry-half", "the keys carry at least half of the letters", kPuzzle},
        [](const Puzzle& p, const Context&, QStringList& why) {
          if (KeyLetters(p) * 2 < p.Letters().size())
            why << QStringLiteral("keys carry %1 of %2 letters").arg(KeyLetters(p)).arg(p.Letters().size());
        }},
       {{"gives-itself-away",
-        "no answer word is a key, a form of one, made from its stem or a compound keeping it whole", true},
+        "no answer word is a key, a form of one, made from its stem or a compound keeping it whole", kPuzzle},
        [](const Puzzle& p, const Context& c, QStringList& why) {
          for (const QString& word : p.Words())
            for (const Group& g : p.reading) {
              if (g.key.isEmpty()) continue;
-             // Several of a thing give away what one of it would (RICCIO from ricci).
-             QStringList names = {g.key};
-             if (const auto key = c.manifest.find(g.key);
-                 key != c.manifest.end() && key->second.source.startsWith("plural:"))
-               names << key->second.source.mid(7);
-             for (const QString& name : names)
+             for (const QString& name : Names(g, c.manifest))
                if (const QString how = GivesAway(Lower(word), name, c.lexicon); !how.isEmpty())
                  why << word + " " + how + " \"" + name + "\"";
            }
        }},
-      {{"known-words", "every answer word is in witalian, hunspell-it or the allow-list", true},
+      {{"known-words", "every answer word is in witalian, hunspell-it or the allow-list", kPuzzle},
        [](const Puzzle& p, const Context& c, QStringList& why) {
          for (const QString& word : p.Words())
            if (!c.lexicon.Known(Lower(word))) why << word + " is in no word list";
        }},
-      {{"common-words", "every answer word of four letters or more has a Zipf frequency of 2.5 or more", true},
+      {{"common-words", "every answer word of four letters or more has a Zipf frequency of 2.5 or more", kPuzzle},
        [](const Puzzle& p, const Context& c, QStringList& why) {
          for (const QString& word : p.Words())
            if (word.size() >= 4 && c.lexicon.Zipf(Lower(word)) < kMinZipf)
              why << QStringLiteral("%1 is too rare (Zipf %2)").arg(word).arg(c.lexicon.Zipf(Lower(word)));
        }},
-      {{"decent", "no answer word or key is on the deny-list", true},
+      {{"decent", "no answer word or key is on the deny-list", kPuzzle},
        [](const Puzzle& p, const Context& c, QStringList& why) {
          QStringList words;
          for (const QString& word : p.Words()) words << Lower(word);
@@ -194,12 +215,12 @@ const std::vector<RuleBody>& Bodies() {
          for (const QString& word : words)
            if (!word.isEmpty() && c.lexicon.Denied(word)) why << word + " is on the deny-list";
        }},
-      {{"key-in-manifest", "every key is a pictogram of the manifest", true},
+      {{"key-in-manifest", "every key is a pictogram of the manifest", kPuzzle},
        [](const Puzzle& p, const Context& c, QStringList& why) {
          for (const Group& g : p.reading)
            if (!g.key.isEmpty() && !c.manifest.contains(g.key)) why << "no pictogram \"" + g.key + "\" in the manifest";
        }},
-      {{"same-letters-moved", "no two puzzles have the same keys and graphemes, only placed otherwise", false},
+      {{"same-letters-moved", "no two puzzles have the same keys and graphemes, only placed otherwise", kCollection},
        {},
        [](const std::vector<Puzzle>& puzzles, const Context&, std::vector<Finding>& out) {
          std::map<QString, int> seen;
@@ -220,7 +241,7 @@ const std::vector<RuleBody>& Bodies() {
              seen[signature] = p.number;
          }
        }},
-      {{"key-overuse", "no key is in more than eight puzzles", false},
+      {{"key-overuse", "no key is in more than six puzzles", kCollection},
        {},
        [](const std::vector<Puzzle>& puzzles, const Context&, std::vector<Finding>& out) {
          std::map<QString, std::vector<int>> uses;
@@ -235,7 +256,7 @@ const std::vector<RuleBody>& Bodies() {
              out.push_back({numbers.back(), "key-overuse",
                             QStringLiteral("\"%1\" is in %2 puzzles").arg(key).arg(numbers.size())});
        }},
-      {{"swap", "no key named by another of its names spells another answer with the same diagram", true},
+      {{"swap", "no key named by another of its names spells another answer with the same diagram", kPuzzle},
        [](const Puzzle& p, const Context& c, QStringList& why) {
          const QString letters = p.Letters();
          const QStringList words = p.Words();
@@ -260,7 +281,99 @@ const std::vector<RuleBody>& Bodies() {
            at += g.key.size() + g.after.size();
          }
        }},
-      {{"difficulty", "the difficulty in the table is the measured one", true},
+      {{"named-first", "every key was named with its word first by readers who saw it blind", kPuzzle},
+       [](const Puzzle& p, const Context& c, QStringList& why) {
+         for (const Group& g : p.reading) {
+           const auto key = c.manifest.find(g.key);
+           if (key == c.manifest.end() || key->second.NamedFirst()) continue;
+           why << (key->second.blind.isEmpty() ? "\"" + g.key + "\" was never read blind"
+                                               : "\"" + g.key + "\" was read blind as " + key->second.blind.join('/'));
+         }
+       }},
+      {{"family", "no key stays whole inside an answer word of its root, and no answer word names what the key shows or does", kPuzzle},
+       [](const Puzzle& p, const Context& c, QStringList& why) {
+         for (const Group& g : p.reading) {
+           if (g.key.isEmpty()) continue;
+           for (const QString& name : Names(g, c.manifest)) {
+             const Lexicon::Family* family = c.lexicon.FamilyOf(name);
+             if (!family) continue;
+             for (const QString& upper : p.Words()) {
+               const QString word = Lower(upper);
+               for (const QString& entry : family->root)
+                 if (word.contains(name) && InFamily(word, entry))
+                   why << upper + " keeps \"" + name + "\" whole and shares its root (" + entry + ")";
+               for (const QString& entry : family->meaning)
+                 if (InFamily(word, entry)) why << upper + " names what \"" + name + "\" shows or does (" + entry + ")";
+             }
+           }
+         }
+       }},
+      {{"usual-forms", "answer words are in their usual forms: no rare persons of verbs, no pronouns attached, but in a set phrase", kPuzzle},
+       [](const Puzzle& p, const Context& c, QStringList& why) {
+         if (!c.lexicon.SetPhrase(p.answer).isEmpty()) return;
+         // First and second persons plural, and an infinitive with a pronoun
+         // attached (AVERMI, CHIAMIAMOLO).
+         static const QRegularExpression persons("(iamo|iate|emmo|ammo|immo|ereste|areste|ireste)$");
+         static const QRegularExpression attached("^(.{2,}[aei])r(mi|ti|ci|vi|si|lo|la|li|le|ne|gli|sene|cene)$");
+         static const QRegularExpression attachedToPerson("(iamo|ando|endo)(mi|ti|ci|vi|si|lo|la|li|le|ne|gli)$");
+         for (const QString& upper : p.Words()) {
+           const QString word = Lower(upper);
+           if (c.lexicon.UsualForm(word)) continue;
+           if (persons.match(word).hasMatch()) why << upper + " is a rare person of a verb";
+           const QRegularExpressionMatch m = attached.match(word);
+           if ((m.hasMatch() && c.lexicon.Known(m.captured(1) + "re")) || attachedToPerson.match(word).hasMatch())
+             why << upper + " has a pronoun attached";
+         }
+       }},
+      {{"set-phrases", "an answer of several words is an idiom, saying, title or set expression of the phrase table", kPuzzle},
+       [](const Puzzle& p, const Context& c, QStringList& why) {
+         if (p.Words().size() > 1 && c.lexicon.SetPhrase(p.answer).isEmpty())
+           why << p.answer + " is not in the phrase table";
+       }},
+      {{"editor-cut", "the answer is not one the editor cut", kPuzzle},
+       [](const Puzzle& p, const Context& c, QStringList& why) {
+         if (const QString reason = c.lexicon.Cut(p.answer); !reason.isEmpty()) why << p.answer + ": " + reason;
+       }},
+      {{"divided-anew", "a phrase is read across one of its word breaks", kPuzzle},
+       [](const Puzzle& p, const Context&, QStringList& why) {
+         if (p.Words().size() > 1 && !DividedAnew(p)) why << "the reading follows the answer's words";
+       }},
+      {{"hard-is-redivided", "a difficile rebus is read across a word break or from two keys or more", kPuzzle},
+       [](const Puzzle& p, const Context&, QStringList& why) {
+         if (p.difficulty == Difficulty::kHard && !Redivided(p)) why << "difficile, but one whole key with letters";
+       }},
+      {{"formula", "the same key with the same graphemes beside it is in at most two puzzles", kCollection},
+       {},
+       [](const std::vector<Puzzle>& puzzles, const Context& c, std::vector<Finding>& out) {
+         std::map<QString, std::vector<int>> uses;
+         for (const Puzzle& p : puzzles)
+           for (const Group& g : p.reading)
+             if (!g.key.isEmpty() && !(g.before + g.after).isEmpty()) uses[Formula(g, c.manifest)].push_back(p.number);
+         for (const auto& [formula, numbers] : uses)
+           if (numbers.size() > static_cast<size_t>(kMaxFormulaUses))
+             out.push_back({numbers.back(), "formula",
+                            QStringLiteral("%1 is in %2 puzzles").arg(formula).arg(numbers.size())});
+       }},
+      {{"word-reuse", "no answer word of five letters or more is in more than two answers", kCollection},
+       {},
+       [](const std::vector<Puzzle>& puzzles, const Context&, std::vector<Finding>& out) {
+         std::map<QString, std::vector<int>> uses;
+         for (const Puzzle& p : puzzles) {
+           const QStringList words = p.Words();
+           for (const QString& word : std::set<QString>(words.begin(), words.end()))
+             if (word.size() >= 5) uses[word].push_back(p.number);
+         }
+         for (const auto& [word, numbers] : uses)
+           if (numbers.size() > static_cast<size_t>(kMaxAnswersPerWord))
+             out.push_back({numbers.back(), "word-reuse", QStringLiteral("%1 is in %2 answers").arg(word).arg(numbers.size())});
+       }},
+      {{"redivided-share", "at least half of the rebuses are read across a word break or from two keys or more", kShare},
+       {},
+       Share("redivided-share", Redivided, kLeastRedividedShare, true, "are re-divided")},
+      {{"key-and-letter-share", "at most 3 % of the rebuses are one key and one letter", kShare},
+       {},
+       Share("key-and-letter-share", KeyAndLetter, kMostKeyAndLetterShare, false, "are one key and one letter")},
+      {{"difficulty", "the difficulty in the table is the measured one", kPuzzle},
        [](const Puzzle& p, const Context& c, QStringList& why) {
          const Difficulty measured = MeasuredDifficulty(p, c.lexicon);
          if (measured != p.difficulty)
@@ -291,6 +404,36 @@ int Cesure(const Puzzle& p) {
   return count;
 }
 
+bool DividedAnew(const Puzzle& p) {
+  const std::vector<int> breaks = Breaks(p);
+  int at = 0;
+  for (const Group& g : p.reading)
+    for (const QString& part : {g.before, g.key, g.after}) {
+      for (int b : breaks)
+        if (b > at && b < at + part.size()) return true;
+      at += static_cast<int>(part.size());
+    }
+  return false;
+}
+
+bool Redivided(const Puzzle& p) { return Cesure(p) > 0 || KeyCount(p) >= 2; }
+
+bool KeyAndLetter(const Puzzle& p) { return KeyCount(p) == 1 && p.Letters().size() == KeyLetters(p) + 1; }
+
+bool Key::NamedFirst() const {
+  return !blind.isEmpty() && std::all_of(blind.begin(), blind.end(), [&](const QString& name) { return name == word; });
+}
+
+bool InFamily(const QString& word, const QString& entry) {
+  if (entry.endsWith('*')) return word.startsWith(entry.chopped(1));
+  if (word == entry) return true;
+  const auto stem = [](QString w) {
+    while (!w.isEmpty() && Vowel(w.back())) w.chop(1);
+    return w;
+  };
+  return word.size() >= 3 && stem(word).size() >= 2 && stem(word) == stem(entry);
+}
+
 int KeyCount(const Puzzle& p) {
   return static_cast<int>(std::count_if(p.reading.begin(), p.reading.end(),
                                         [](const Group& g) { return !g.key.isEmpty(); }));
@@ -307,9 +450,12 @@ Manifest ReadManifest(const QString& path) {
     const auto fail = [&](const QString& why) {
       throw Error(QStringLiteral("%1:%2: %3").arg(path).arg(line).arg(why).toStdString());
     };
-    if (f.size() != 6) fail("expected word, source, author, cldr, also and note separated by tabs");
+    if (f.size() != 8) fail("expected word, source, author, cldr, also, note, blind and read separated by tabs");
     if (f[0] == "word") continue;  // a header row
-    Key key{f[0].trimmed(), f[1].trimmed(), f[2].trimmed(), f[3].trimmed(), {}, f[5].trimmed()};
+    Key key{f[0].trimmed(), f[1].trimmed(), f[2].trimmed(), f[3].trimmed(), {}, f[5].trimmed(), {}, f[7].trimmed()};
+    if (f[6].trimmed() != "-") key.blind = f[6].trimmed().split('/');
+    if (!key.blind.isEmpty() && !QRegularExpression("^\\d{4}-\\d{2}-\\d{2}$").match(key.read).hasMatch())
+      fail("a blind reading needs its date");
     if (!QRegularExpression("^[a-z]+$").match(key.word).hasMatch()) fail("\"" + key.word + "\" is not a key");
     for (const QString& other : f[4].split(',', Qt::SkipEmptyParts))
       if (other.trimmed() != "-") key.also << other.trimmed();
@@ -331,6 +477,32 @@ Lexicon::Lexicon(const QString& editorDir) {
     allowed_.insert(f[0].trimmed().toLower());
   }
   for (const QString& line : Lines(editorDir + "/denied-words.txt")) denied_.insert(line.toLower());
+  const auto fields = [](const QString& file, const QString& line, int count) {
+    const QStringList f = line.split('\t');
+    if (f.size() != count || f.back().trimmed().isEmpty())
+      throw Error((file + ": \"" + line + "\" needs " + QString::number(count) + " fields").toStdString());
+    return f;
+  };
+  const auto entries = [](const QString& text) {
+    QStringList list;
+    for (const QString& e : text.split(',', Qt::SkipEmptyParts))
+      if (e.trimmed() != "-") list << e.trimmed();
+    return list;
+  };
+  for (const QString& line : Lines(editorDir + "/families.tsv")) {
+    const QStringList f = fields("families.tsv", line, 3);
+    families_[f[0].trimmed()] = {entries(f[1]), entries(f[2])};
+  }
+  for (const QString& line : Lines(editorDir + "/phrases.tsv")) {
+    const QStringList f = fields("phrases.tsv", line, 2);
+    phrases_[f[0].trimmed()] = f[1].trimmed();
+  }
+  for (const QString& line : Lines(editorDir + "/cuts.tsv")) {
+    const QStringList f = fields("cuts.tsv", line, 2);
+    cuts_[f[0].trimmed()] = f[1].trimmed();
+  }
+  for (const QString& line : Lines(editorDir + "/usual-forms.tsv"))
+    usualForms_.insert(fields("usual-forms.tsv", line, 2)[0].trimmed().toLower());
   for (const QString& line : Lines(editorDir + "/data/italian-word-frequency.tsv")) {
     const qsizetype tab = line.indexOf('\t');
     if (tab < 0) continue;
@@ -355,6 +527,23 @@ double Lexicon::Zipf(const QString& word) const {
 
 bool Lexicon::Denied(const QString& word) const { return denied_.contains(word); }
 
+const Lexicon::Family* Lexicon::FamilyOf(const QString& key) const {
+  const auto it = families_.find(key);
+  return it == families_.end() ? nullptr : &it->second;
+}
+
+QString Lexicon::SetPhrase(const QString& answer) const {
+  const auto it = phrases_.find(answer);
+  return it == phrases_.end() ? QString() : it->second;
+}
+
+QString Lexicon::Cut(const QString& answer) const {
+  const auto it = cuts_.find(answer);
+  return it == cuts_.end() ? QString() : it->second;
+}
+
+bool Lexicon::UsualForm(const QString& word) const { return usualForms_.contains(word); }
+
 QStringList Lexicon::CommonWords(double zipf) const {
   QStringList words;
   for (const auto& [word, z] : byFrequency_)
@@ -374,7 +563,7 @@ const std::vector<Rule>& Rules() {
 std::vector<Finding> CheckOne(const Puzzle& puzzle, const Context& context) {
   std::vector<Finding> out;
   for (const RuleBody& b : Bodies()) {
-    if (!b.one) continue;
+    if (b.rule.scope != kPuzzle) continue;
     QStringList why;
     b.one(puzzle, context, why);
     for (const QString& w : why) out.push_back({puzzle.number, b.rule.name, w});
@@ -382,27 +571,62 @@ std::vector<Finding> CheckOne(const Puzzle& puzzle, const Context& context) {
   return out;
 }
 
-std::vector<Finding> Check(const std::vector<Puzzle>& puzzles, const Context& context) {
+std::vector<Finding> CheckScope(const std::vector<Puzzle>& puzzles, const Context& context, Rule::Scope scope) {
   std::vector<Finding> out;
-  for (const Puzzle& p : puzzles)
-    for (Finding& f : CheckOne(p, context)) out.push_back(std::move(f));
+  if (scope == kPuzzle) {
+    for (const Puzzle& p : puzzles)
+      for (Finding& f : CheckOne(p, context)) out.push_back(std::move(f));
+    return out;
+  }
   for (const RuleBody& b : Bodies())
-    if (b.all) b.all(puzzles, context, out);
+    if (b.rule.scope == scope) b.all(puzzles, context, out);
   return out;
 }
 
+std::vector<Finding> Check(const std::vector<Puzzle>& puzzles, const Context& context) {
+  std::vector<Finding> out;
+  for (Rule::Scope scope : {kPuzzle, kCollection, kShare})
+    for (Finding& f : CheckScope(puzzles, context, scope)) out.push_back(std::move(f));
+  return out;
+}
+
+// Where the answer's word breaks fall in the reading: inside a key, inside a
+// group of graphemes, or between two parts; and the joins between parts that
+// are no word break, which the solver has to close up.
+struct Division {
+  int inKeys = 0, inGraphemes = 0, joins = 0;
+};
+
+Division Divide(const Puzzle& p) {
+  const std::vector<int> breaks = Breaks(p);
+  Division d;
+  std::vector<std::pair<int, bool>> parts;  // length, is a key
+  for (const Group& g : p.reading)
+    for (const QString& part : {g.before, g.key, g.after})
+      if (!part.isEmpty()) parts.emplace_back(static_cast<int>(part.size()), &part == &g.key);
+  int at = 0;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const auto [size, isKey] = parts[i];
+    for (int b : breaks)
+      if (b > at && b < at + size) ++(isKey ? d.inKeys : d.inGraphemes);
+    at += size;
+    if (i + 1 < parts.size() && std::find(breaks.begin(), breaks.end(), at) == breaks.end()) ++d.joins;
+  }
+  return d;
+}
+
 double DifficultyScore(const Puzzle& p, const Lexicon& lexicon) {
-  const double words = static_cast<double>(p.Words().size());
+  const Division d = Divide(p);
   const double letters = static_cast<double>(p.Letters().size());
-  double score = 1.0 * (words - 1) + 1.0 * Cesure(p) + 0.5 * (KeyCount(p) - 1) + 0.25 * GraphemeGroups(p);
-  score += std::clamp(5.0 - RarestZipf(p, lexicon), 0.0, 3.0);
-  score += 0.1 * std::max(0.0, letters - 10);
+  double score = 1.2 * d.inKeys + 0.6 * d.inGraphemes + 0.3 * d.joins + 0.6 * (KeyCount(p) - 1);
+  score += 0.5 * std::clamp(5.0 - RarestZipf(p, lexicon), 0.0, 3.0);
+  score += 0.05 * std::max(0.0, letters - 10);
   return score;
 }
 
 Difficulty MeasuredDifficulty(const Puzzle& puzzle, const Lexicon& lexicon) {
   const double score = DifficultyScore(puzzle, lexicon);
-  return score < 1.65 ? Difficulty::kEasy : score < 2.45 ? Difficulty::kMedium : Difficulty::kHard;
+  return score < kMediumFrom ? Difficulty::kEasy : score < kHardFrom ? Difficulty::kMedium : Difficulty::kHard;
 }
 
 double Appeal(const Puzzle& p, const Lexicon& lexicon) {

@@ -226,10 +226,14 @@ TEST(Collection, EachRuleCatchesItsFaultAndOnlyThat) {
   editor::Manifest plain = Pictograms();
   plain["arco"].word = "arco";
   plain["arco"].also = {"arcobaleno"};
+  // A bow one reader named otherwise, and one never read.
+  editor::Manifest misread = plain, unread = plain;
+  misread["arco"].blind = {"arco", "freccia"};
+  unread["arco"].blind = {};
   const struct {
     const char* rule;
     std::vector<collection::Puzzle> bad, good;
-    const editor::Manifest* manifest = nullptr;
+    const editor::Manifest* manifest = nullptr;  // for the bad rows; the good ones get `plain`
   } fixtures[] = {
       {"spells", {Row(1, "sole, NNI", "SOLENNE")}, {Row(1, "sole, NNE", "SOLENNE")}},
       {"answer-repeats",
@@ -257,9 +261,30 @@ TEST(Collection, EachRuleCatchesItsFaultAndOnlyThat) {
       {"common-words", {Row(1, "sole RZIA", "SOLERZIA")}, {Row(1, "sole NNE", "SOLENNE")}},
       {"decent", {Row(1, "MER, DA", "MERDA")}, {Row(1, "sole NNE", "SOLENNE")}},
       {"key-in-manifest", {Row(1, "S orbo, NE", "SORBONE")}, {Row(1, "sole NNE", "SOLENNE")}},
-      {"key-overuse", Times(9, "sole", "SOLE"), Times(8, "sole", "SOLE")},
+      {"key-overuse", Times(7, "sole", "SOLE"), Times(6, "sole", "SOLE")},
       {"swap", {Row(1, "P arco", "PARCO")}, {Row(1, "P arco", "PARCO")}, &swapped},
       {"difficulty", {Row(1, "sole NNE", "SOLENNE", Difficulty::kHard)}, {Row(1, "sole NNE", "SOLENNE")}},
+      {"named-first", {Row(1, "P arco", "PARCO")}, {Row(1, "P arco", "PARCO")}, &misread},
+      {"named-first", {Row(1, "P arco", "PARCO")}, {Row(1, "P arco", "PARCO")}, &unread},
+      // The key whole inside a word of its root; an answer naming what it shows or does.
+      {"family", {Row(1, "moto RE", "MOTORE")}, {Row(1, "C ape LLO", "CAPELLO")}},
+      {"family", {Row(1, "U nave, LA", "UNA VELA")}, {Row(1, "U nave, NDO", "UNA VENDO")}},
+      {"usual-forms", {Row(1, "C api RLO", "CAPIRLO")}, {Row(1, "C api RE", "CAPIRE")}},
+      {"usual-forms", {Row(1, "C api, amo", "CAPIAMO")}, {Row(1, "C api TO", "CAPITO")}},
+      {"set-phrases", {Row(1, "IL cane", "IL CANE")}, {Row(1, "DIN uovo", "DI NUOVO")}},
+      {"editor-cut", {Row(1, "AL lago", "AL LAGO")}, {Row(1, "DIN uovo", "DI NUOVO")}},
+      {"divided-anew", {Row(1, "IL cane", "IL CANE")}, {Row(1, "DIN uovo", "DI NUOVO")}},
+      {"hard-is-redivided", {Row(1, "P arco", "PARCO", Difficulty::kHard)},
+       {Row(1, "S ape, re", "SAPERE", Difficulty::kHard), Row(2, "F arco, M pere", "FAR COMPERE", Difficulty::kHard)}},
+      // One or several of a key with the same letters beside it are one formula.
+      {"formula", {Row(1, "U nave", "UNAVE"), Row(2, "U navi", "UNAVI"), Row(3, "U nave, sole", "UNAVESOLE")},
+       {Row(1, "U nave", "UNAVE"), Row(2, "U navi", "UNAVI"), Row(3, "A nave", "ANAVE")}},
+      {"word-reuse", {Row(1, "DIN uovo", "DI NUOVO"), Row(2, "N uovo", "NUOVO"), Row(3, "DAN uovo", "DA NUOVO")},
+       {Row(1, "DIN uovo", "DI NUOVO"), Row(2, "N uovo", "NUOVO"), Row(3, "N uova", "NUOVA")}},
+      {"redivided-share", {Row(1, "P arco", "PARCO"), Row(2, "sole NNE", "SOLENNE")},
+       {Row(1, "P arco", "PARCO"), Row(2, "S ape, re", "SAPERE")}},
+      {"key-and-letter-share", {Row(1, "P arco", "PARCO"), Row(2, "S ape, re", "SAPERE")},
+       {Row(1, "sole NNE", "SOLENNE"), Row(2, "S ape, re", "SAPERE")}},
   };
   std::set<std::string> covered;
   for (const auto& f : fixtures) {
@@ -351,7 +376,6 @@ TEST(Collection, BrokenTablesStopTheComposer) {
     std::string row;
     const char* says;
   } cases[] = {
-      {"0001\tsole NN\tSOLENNE\tfacile", "spells SOLENN, not SOLENNE"},
       {"0001\tsole Nne\tSOLENNE\tfacile", "\"Nne\" is neither graphemes"},
       {"0001\tsole luna\tSOLELUNA\tfacile", "has two keys"},
       {"0001\tS NN sole\tSNNSOLE\tfacile", "written together"},
@@ -362,7 +386,6 @@ TEST(Collection, BrokenTablesStopTheComposer) {
       {"0001\tsole NNE\tSOLENNE\tfacilissimo", "not facile, medio or difficile"},
       {"001\tsole NNE\tSOLENNE\tfacile", "not 0001-9999"},
       {"0001\tsole NNE\tSOLENNE\tfacile\n0001\tS pera NZA\tSPERANZA\tfacile", "number 0001 repeats"},
-      {"0001\tsole NNE\tSOLENNE\tfacile\n0002\tsole, NNE\tSOLE NNE\tfacile", "answer SOLE NNE repeats"},
       {"0001\tnavicella TTA\tNAVICELLATTA\tfacile", "navicella.svg"},
       {LongRow(), "longer than 500"},
   };

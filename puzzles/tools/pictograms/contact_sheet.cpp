@@ -3,10 +3,12 @@
 // that inlines the pictograms' drawings the way the composer does, so an id two
 // pictograms share or a namespace lost with the root element shows up here.
 //
-//   contact_sheet [--columns N] [--cell PX] [--rows N] OUT_PREFIX DIR_OR_SVG...
+//   contact_sheet [--columns N] [--cell PX] [--rows N] [--blind SEED --key FILE] OUT_PREFIX DIR_OR_SVG...
 //
 // writes OUT_PREFIX-1.png, OUT_PREFIX-2.png, ... and exits 1 if a pictogram
-// is not well-formed or does not render.
+// is not well-formed or does not render. With --blind the pictures are
+// shuffled and numbered instead of named, for a reader who must not see the
+// words; which number is which word goes to the key FILE only.
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
@@ -18,7 +20,9 @@
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cstdio>
+#include <random>
 
 namespace {
 
@@ -48,6 +52,8 @@ int main(int argc, char** argv) {
   parser.addOption({"columns", "Pictures a row.", "N", "12"});
   parser.addOption({"rows", "Rows a sheet.", "N", "8"});
   parser.addOption({"cell", "Width of a cell in pixels.", "PX", "160"});
+  parser.addOption({"blind", "Shuffle with this seed and number the pictures instead of naming them.", "SEED"});
+  parser.addOption({"key", "With --blind: where to write which number is which word.", "FILE"});
   parser.addPositionalArgument("OUT_PREFIX", "Sheets are written as OUT_PREFIX-N.png.");
   parser.addPositionalArgument("SVG", "Pictogram files, or folders of them.");
   parser.process(app);
@@ -68,6 +74,20 @@ int main(int argc, char** argv) {
     }
   }
 
+  const bool blind = parser.isSet("blind");
+  QFile key(parser.value("key"));
+  if (blind) {
+    if (!key.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      std::fprintf(stderr, "--blind needs --key FILE it can write\n");
+      return 2;
+    }
+    std::mt19937 shuffle(parser.value("blind").toUInt());
+    std::shuffle(files.begin(), files.end(), shuffle);
+    for (int i = 0; i < files.size(); ++i)
+      key.write(QStringLiteral("%1\t%2\n").arg(i + 1).arg(QFileInfo(files[i]).completeBaseName()).toUtf8());
+    key.close();
+  }
+
   int failures = 0;
   const int perSheet = columns * rows;
   for (int first = 0, sheet = 1; first < files.size(); first += perSheet, ++sheet) {
@@ -83,7 +103,7 @@ int main(int argc, char** argv) {
     QStringList words;
     for (int i = 0; i < batch.size(); ++i) {
       QFile file(batch[i]);
-      const QString word = QFileInfo(batch[i]).completeBaseName();
+      const QString word = blind ? QString::number(first + i + 1) : QFileInfo(batch[i]).completeBaseName();
       words << word;
       if (!file.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "%s: cannot read\n", qPrintable(batch[i]));

@@ -25,35 +25,10 @@ import unicodedata
 
 sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
 import make_plurals  # noqa: E402
+import manifest  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_MANIFEST = os.path.normpath(os.path.join(HERE, "..", "..", "pictograms", "manifest.tsv"))
-COLUMNS = ["word", "source", "author", "cldr", "also", "note"]
-
-
-def read_manifest(path):
-    header, rows = [], []
-    with open(path, encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            line = line.rstrip("\n")
-            if line.startswith("#") or not line.strip():
-                header.append(line)
-                continue
-            fields = line.split("\t")
-            if len(fields) != len(COLUMNS):
-                sys.exit(f"{path}:{number}: {len(fields)} columns, not {len(COLUMNS)}")
-            rows.append(dict(zip(COLUMNS, fields)))
-    return header, rows
-
-
-def write_manifest(path, header, rows):
-    with open(path, "w", encoding="utf-8") as f:
-        for line in header:
-            f.write(line + "\n")
-        for row in sorted(rows, key=lambda r: r["word"]):
-            f.write("\t".join(row[c] for c in COLUMNS) + "\n")
-
-
+DEFAULT_MANIFEST = manifest.DEFAULT
 def emoji_of(hexcode):
     return "".join(chr(int(h, 16)) for h in hexcode.split("-"))
 
@@ -163,7 +138,7 @@ def main():
         openmoji = {e["hexcode"]: e for e in json.load(f)}
     with open(os.path.join(args.cldr, "annotations", "it", "annotations.json"), encoding="utf-8") as f:
         annotations = json.load(f)["annotations"]["annotations"]
-    header, rows = read_manifest(args.manifest)
+    header, rows = manifest.read(args.manifest)
     if args.authors:
         used = {}
         for row in rows:
@@ -234,7 +209,7 @@ def main():
         print(f"{word}: listed in the manifest or present as .svg, not both")
         problems += 1
     if args.fill:
-        write_manifest(args.manifest, header, rows)
+        manifest.write(args.manifest, header, rows)
     print(f"{len(rows)} keys, {same} named as in CLDR, {problems} problems")
     return 1 if problems else 0
 

@@ -19,9 +19,11 @@ import re
 import sys
 import xml.etree.ElementTree as ET
 
+sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
+import manifest  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_MANIFEST = os.path.normpath(os.path.join(HERE, "..", "..", "pictograms", "manifest.tsv"))
-COLUMNS = ["word", "source", "author", "cldr", "also", "note"]
+DEFAULT_MANIFEST = manifest.DEFAULT
 SVG = "{http://www.w3.org/2000/svg}"
 
 # What the one-line comment says each plural shows, in English, and how its
@@ -31,6 +33,14 @@ SVG = "{http://www.w3.org/2000/svg}"
 # three overlapping, "slant" three slanted ones in parallel, "trio" a triangle.
 # A plural missing here is an error, so no row ships with a made-up comment.
 PLURALS = {
+    "funghi": ("mushrooms", None),
+    "tigri": ("tigers", None),
+    "piume": ("feathers", "slant"),
+    "cigni": ("swans", None),
+    "gambe": ("legs", "pair"),
+    "cervi": ("deer", None),
+    "carote": ("carrots", "slant"),
+    "volpi": ("foxes", None),
     "aghi": ("sewing needles", None),
     "agli": ("garlic bulbs", None),
     "alci": ("moose", None),
@@ -39,7 +49,7 @@ PLURALS = {
     "api": ("honeybees", None),
     "archi": ("bows and arrows", None),
     "asce": ("axes", None),
-    "assi": ("aces of spades", None),
+    "carte": ("aces of spades", None),
     "botti": ("barrels", None),
     "campane": ("bells", None),
     "candele": ("candles", "row"),
@@ -51,10 +61,9 @@ PLURALS = {
     "dadi": ("dice", None),
     "denti": ("teeth", None),
     "elfi": ("elves", None),
-    "erbe": ("tufts of grass", None),
     "fari": ("lighthouses", "close row"),
     "fate": ("fairies", None),
-    "fili": ("spools of thread", None),
+    "rocchetti": ("spools of thread", None),
     "fiori": ("blossoms", None),
     "foche": ("seals", None),
     "foglie": ("leaves", None),
@@ -68,7 +77,7 @@ PLURALS = {
     "mani": ("hands, a left and a right", "mirrored"),
     "mele": ("red apples", None),
     "monete": ("coins", None),
-    "monti": ("snow-capped mountains", None),
+    "montagne": ("snow-capped mountains", None),
     "nasi": ("noses", None),
     "navi": ("ships", None),
     "oche": ("geese", None),
@@ -77,8 +86,7 @@ PLURALS = {
     "orsi": ("bears", None),
     "ossa": ("bones", None),
     "pale": ("shovels", None),
-    "palle": ("beach balls", None),
-    "pani": ("boule breads", None),
+    "palloni": ("beach balls", None),
     "pere": ("pears", None),
     "pesci": ("fish", None),
     "piedi": ("feet", "pair behind"),
@@ -91,15 +99,12 @@ PLURALS = {
     "ricci": ("hedgehogs", None),
     "rose": ("roses", None),
     "ruote": ("wheels", None),
-    "sassi": ("rocks", None),
     "scarpe": ("shoes", "pair behind"),
     "scope": ("brooms", None),
     "sedie": ("chairs", None),
     "spade": ("swords", "slant"),
     "stelle": ("stars", None),
-    "tende": ("tents", None),
     "topi": ("mice", None),
-    "tori": ("oxen", None),
     "torte": ("birthday cakes", None),
     "treni": ("locomotives", None),
     "uova": ("eggs", None),
@@ -110,20 +115,6 @@ PLURALS = {
 
 BOX = 180.0
 MARGIN = 8.0  # the copies fill the box but for this, like OpenMoji's padding
-
-
-def read_manifest(path):
-    rows = []
-    with open(path, encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            line = line.rstrip("\n")
-            if line.startswith("#") or not line.strip():
-                continue
-            fields = line.split("\t")
-            if len(fields) != len(COLUMNS):
-                sys.exit(f"{path}:{number}: {len(fields)} columns, not {len(COLUMNS)}")
-            rows.append(dict(zip(COLUMNS, fields)))
-    return rows
 
 
 # --- The drawing's extent, to lay the copies out by what they really cover.
@@ -421,7 +412,7 @@ def main():
     parser.add_argument("--check", action="store_true", help="write nothing; exit 1 if a file is out of date")
     args = parser.parse_args()
     folder = os.path.dirname(os.path.abspath(args.manifest))
-    rows = {r["word"]: r for r in read_manifest(args.manifest)}
+    rows = {r["word"]: r for r in manifest.read(args.manifest)[1]}
     problems = made = 0
     for word, row in sorted(rows.items()):
         if not row["source"].startswith("plural:"):
