@@ -16,6 +16,9 @@
 //                                           difficulties, the rules' measures, findings
 //   corvella_candidates [options] scores    each row of the table with its difficulty
 //                                           score and the difficulty that score gives
+//   corvella_candidates [options] check FILE
+//                                           what the rules say of rows a person wrote,
+//                                           "reading<TAB>ANSWER" a line
 //   corvella_candidates [options] select FILE...
 //                                           a whole collection: the table's rows that still
 //                                           pass, then rows of FILEs (lines printed by the
@@ -133,8 +136,10 @@ std::vector<editor::Puzzle> Select(std::vector<editor::Puzzle> pool, const edito
       if (!redivided) {
         const auto re = std::count_if(chosen.begin(), chosen.end(), editor::Redivided);
         if (static_cast<double>(re) / static_cast<double>(chosen.size() + 1) < editor::kLeastRedividedShare) return;
+        // The collection ends at most twice as large as its re-divided rows.
+        const auto size = std::min<double>(target, 2.0 * static_cast<double>(re));
         const auto kl = std::count_if(chosen.begin(), chosen.end(), editor::KeyAndLetter) + editor::KeyAndLetter(p);
-        if (static_cast<double>(kl) > editor::kMostKeyAndLetterShare * target) continue;
+        if (static_cast<double>(kl) > editor::kMostKeyAndLetterShare * size) continue;
       }
       const size_t before = findings(chosen);
       chosen.push_back(p);
@@ -192,6 +197,29 @@ int main(int argc, char** argv) {
         out << QStringLiteral("%1").arg(p.number, 4, 10, QLatin1Char('0')) << '\t' << p.Reading() << '\t' << p.answer
             << '\t' << QString::number(editor::DifficultyScore(p, lexicon), 'f', 2) << '\t'
             << collection::DifficultyWord(editor::MeasuredDifficulty(p, lexicon)) << '\n';
+      return 0;
+    }
+    if (args.value(0) == "check" && args.size() == 2) {
+      // Rows a person wrote, "reading<TAB>ANSWER" a line: what each rule a
+      // row must pass alone says of it.
+      QFile file(args[1]);
+      if (!file.open(QIODevice::ReadOnly)) throw collection::Error((args[1] + ": " + file.errorString()).toStdString());
+      for (const QByteArray& line : file.readAll().split('\n')) {
+        const QStringList f = QString::fromUtf8(line).split('\t');
+        if (f.size() < 2 || f[0].startsWith('#')) continue;
+        editor::Puzzle p;
+        try {
+          p.reading = collection::ParseReading(f[0]);
+        } catch (const collection::Error& e) {
+          out << f[0] << '\t' << f[1] << "\tmalformed: " << e.what() << '\n';
+          continue;
+        }
+        p.answer = f[1];
+        p.difficulty = editor::MeasuredDifficulty(p, lexicon);
+        QStringList why;
+        for (const editor::Finding& finding : editor::CheckOne(p, context)) why << finding.rule + ": " + finding.why;
+        out << p.Reading() << '\t' << p.answer << '\t' << (why.isEmpty() ? "passes" : why.join("; ")) << '\n';
+      }
       return 0;
     }
     if (args.value(0) == "select") {

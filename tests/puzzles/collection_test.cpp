@@ -271,6 +271,7 @@ TEST(Collection, EachRuleCatchesItsFaultAndOnlyThat) {
       {"family", {Row(1, "U nave, LA", "UNA VELA")}, {Row(1, "U nave, NDO", "UNA VENDO")}},
       {"usual-forms", {Row(1, "C api RLO", "CAPIRLO")}, {Row(1, "C api RE", "CAPIRE")}},
       {"usual-forms", {Row(1, "C api, amo", "CAPIAMO")}, {Row(1, "C api TO", "CAPITO")}},
+      {"usual-forms", {Row(1, "SA remo", "SAREMO")}, {Row(1, "P ape RE", "PAPERE")}},
       {"set-phrases", {Row(1, "IL cane", "IL CANE")}, {Row(1, "DIN uovo", "DI NUOVO")}},
       {"editor-cut", {Row(1, "AL lago", "AL LAGO")}, {Row(1, "DIN uovo", "DI NUOVO")}},
       {"divided-anew", {Row(1, "IL cane", "IL CANE")}, {Row(1, "DIN uovo", "DI NUOVO")}},
