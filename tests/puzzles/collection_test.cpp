@@ -140,6 +140,9 @@ TEST(Collection, EveryBundledPuzzleIsAPictureCarryingItsSolution) {
 // OpenMoji file or a plural made from another key is credited as such.
 TEST(Collection, EveryPictogramHasItsManifestRowAndCredit) {
   const editor::Manifest manifest = editor::ReadManifest(kPictograms + "/manifest.tsv");
+  QFile creditsFile(kPictograms + "/CREDITS.md");
+  ASSERT_TRUE(creditsFile.open(QIODevice::ReadOnly));
+  const QString credits = QString::fromUtf8(creditsFile.readAll());
   std::set<QString> files, rows;
   for (const QString& name : QDir(kPictograms).entryList({"*.svg"}, QDir::Files)) files.insert(name.chopped(4));
   for (const auto& [word, key] : manifest) {
@@ -149,11 +152,18 @@ TEST(Collection, EveryPictogramHasItsManifestRowAndCredit) {
         << key.source.toStdString();
     // Several of a thing drawn together are its plural, made from its own picture.
     if (key.source.startsWith("plural:")) {
-      EXPECT_TRUE(manifest.contains(key.source.mid(7))) << "no singular " << key.source.toStdString();
+      const auto singular = manifest.find(key.source.mid(7));
+      ASSERT_NE(singular, manifest.end()) << "no singular " << key.source.toStdString();
+      EXPECT_FALSE(singular->second.source.startsWith("plural:"));
+      EXPECT_EQ(key.author, singular->second.author) << "a plural adds no author";
+      EXPECT_EQ(key.cldr, "-");
     }
     EXPECT_FALSE(key.author.isEmpty());
     if (key.source == "drawn") {
+      EXPECT_EQ(key.author, "Corvella");
       EXPECT_EQ(key.cldr, "-");
+    } else if (!key.source.startsWith("plural:")) {
+      EXPECT_TRUE(credits.contains("\n- " + key.author + ": ")) << key.author.toStdString() << " is not credited";
     }
     if (key.cldr != "-" && key.cldr != word) {
       EXPECT_TRUE(key.note.size() > 1) << "CLDR names it \"" << key.cldr.toStdString() << "\": the note must say why";
