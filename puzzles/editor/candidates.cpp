@@ -116,7 +116,8 @@ void Stats(const std::vector<editor::Puzzle>& table, const editor::Context& cont
 // own are passed over, and a row is taken only when the collection's rules
 // still hold with it. Re-divided rows go first, phrases before words; the
 // others follow while the collection's shares allow. Numbered from the
-// easiest, by measured score.
+// easiest, by measured score. Rows already in the table are taken first, so
+// a collection chosen again keeps what the editor read.
 std::vector<editor::Puzzle> Select(std::vector<editor::Puzzle> pool, const editor::Context& context, int target) {
   // Rows already in the table come first (number > 0), the rest by appeal.
   std::stable_sort(pool.begin(), pool.end(), [&](const editor::Puzzle& a, const editor::Puzzle& b) {
@@ -128,9 +129,10 @@ std::vector<editor::Puzzle> Select(std::vector<editor::Puzzle> pool, const edito
     return editor::CheckScope(rows, context, editor::Rule::Scope::kCollection).size();
   };
   std::set<QString> seen;
-  const auto pass = [&](bool redivided, bool phrases) {
+  const auto pass = [&](bool tableOnly, bool redivided, bool phrases) {
     for (const editor::Puzzle& p : pool) {
       if (static_cast<int>(chosen.size()) >= target) return;
+      if (tableOnly && p.number == 0) return;  // the table's rows come first in the pool
       if (editor::Redivided(p) != redivided || (p.Words().size() > 1) != phrases) continue;
       if (seen.contains(p.answer) || !editor::CheckOne(p, context).empty()) continue;
       if (!redivided) {
@@ -150,8 +152,10 @@ std::vector<editor::Puzzle> Select(std::vector<editor::Puzzle> pool, const edito
       seen.insert(p.answer);
     }
   };
-  for (bool redivided : {true, false})
-    for (bool phrases : {true, false}) pass(redivided, phrases);
+  // The table's rows keep their keys before any candidate takes one.
+  for (bool tableOnly : {true, false})
+    for (bool redivided : {true, false})
+      for (bool phrases : {true, false}) pass(tableOnly, redivided, phrases);
   std::stable_sort(chosen.begin(), chosen.end(), [&](const editor::Puzzle& a, const editor::Puzzle& b) {
     return editor::DifficultyScore(a, context.lexicon) < editor::DifficultyScore(b, context.lexicon);
   });
