@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "answer.h"
+#include "decode_protocol.h"
 #include "bounds.h"
 #include "messages.h"
 #include "picture_header.h"
@@ -36,9 +36,7 @@ QByteArray LikelyFormat(std::string_view bytes) {
 
 }  // namespace
 
-LoadedPuzzle Refused(const std::string& message) { return LoadedPuzzle{QImage(), Ui(message), QString()}; }
-
-LoadedPuzzle Refused(Message why) { return LoadedPuzzle{QImage(), Ui(Text(why)), QString(), why}; }
+LoadedPuzzle Refused(Message why) { return LoadedPuzzle{QImage(), why, QString()}; }
 
 QString SvgDescription(const QByteArray& svg) {
   // A stream reader has no entity resolver unless given one: an external
@@ -183,37 +181,24 @@ LoadedPuzzle PuzzleDecoder::Finish(QSize screen) {
   image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                         : QImage::Format_RGB32);
   if (image.isNull()) return Refused(Message::kPictureTooLarge);
-  return LoadedPuzzle{image, QString(), solution};
+  return LoadedPuzzle{image, std::nullopt, solution};
 }
 
 LoadedPuzzle DecodePuzzle(const QByteArray& bytes, QSize screen) { return PuzzleDecoder(bytes).Finish(screen); }
 
-namespace {
-
-QByteArray AnswerText(const LoadedPuzzle& puzzle) {
-  if (puzzle.image.isNull()) return {};
-  return puzzle.solution.toUtf8().left(kMaxAnswerText);
-}
-
-// The decoder says why in the core's words; the answer names which of the
-// core's messages they are, and the window words it again itself.
-Message Why(const LoadedPuzzle& puzzle) { return puzzle.why.value_or(Message::kNotAPicture); }
-
-AnswerHeader Header(const LoadedPuzzle& puzzle, std::size_t text) {
-  if (puzzle.image.isNull()) return MessageHeader(Why(puzzle));
-  const auto format = puzzle.image.format() == QImage::Format_ARGB32_Premultiplied
-                          ? PixelFormat::kPremultiplied
-                          : PixelFormat::kOpaque;
-  return PictureHeader(std::uint32_t(puzzle.image.width()), std::uint32_t(puzzle.image.height()), format,
-                                 text);
-}
-
-}  // namespace
-
 QByteArray AnswerLead(const LoadedPuzzle& puzzle) {
-  const QByteArray text = AnswerText(puzzle);
-  const auto header = Header(puzzle, std::size_t(text.size()));
-  return QByteArray(Bytes(header).data(), qsizetype(sizeof header)) + text;
+  std::string lead;
+  if (puzzle.image.isNull()) {
+    // A decoder always says why. Were it ever not to, no guess is made: a
+    // code the child may not send, which the window finds malformed.
+    lead = WriteRefusal(puzzle.refusal.value_or(Message::kMalformedAnswer));
+  } else {
+    const auto format = puzzle.image.format() == QImage::Format_ARGB32_Premultiplied ? PixelFormat::kPremultiplied
+                                                                                       : PixelFormat::kOpaque;
+    lead = WritePictureLead(std::uint32_t(puzzle.image.width()), std::uint32_t(puzzle.image.height()), format,
+                            puzzle.solution.toStdString());
+  }
+  return QByteArray::fromStdString(lead);
 }
 
 std::string_view AnswerPixels(const LoadedPuzzle& puzzle) {
@@ -226,11 +211,11 @@ QByteArray EncodeAnswer(const LoadedPuzzle& puzzle) {
   return AnswerLead(puzzle) + QByteArray(pixels.data(), qsizetype(pixels.size()));
 }
 
-std::optional<LoadedPuzzle> ReadPuzzleAnswer(std::string_view bytes, QSize screen, std::shared_ptr<const void> owner) {
-  const auto answer = ReadAnswer(bytes, std::uint32_t(qMax(0, screen.width())),
-                                           std::uint32_t(qMax(0, screen.height())));
+std::optional<LoadedPuzzle> ReadPuzzleAnswer(std::string_view bytes, const DecodeRequest& request,
+                                             std::shared_ptr<const void> owner) {
+  const auto answer = ReadAnswer(bytes, request);
   if (!answer) return std::nullopt;
-  if (!answer->picture()) return Refused(*answer->message);
+  if (answer->refusal) return Refused(*answer->refusal);
   const auto& h = answer->header;
   const QImage::Format format = h.format == std::uint32_t(PixelFormat::kPremultiplied)
                                     ? QImage::Format_ARGB32_Premultiplied
@@ -246,12 +231,12 @@ std::optional<LoadedPuzzle> ReadPuzzleAnswer(std::string_view bytes, QSize scree
       delete keep;
       return std::nullopt;
     }
-    return LoadedPuzzle{image, QString(), Ui(answer->text)};
+    return LoadedPuzzle{image, std::nullopt, Ui(answer->solution)};
   }
   QImage image(int(h.width), int(h.height), format);
   if (image.isNull() || image.bytesPerLine() != qsizetype(h.bytes_per_line)) return std::nullopt;
   std::memcpy(image.bits(), answer->pixels.data(), answer->pixels.size());
-  return LoadedPuzzle{image, QString(), Ui(answer->text)};
+  return LoadedPuzzle{image, std::nullopt, Ui(answer->solution)};
 }
 
 }  // namespace corvella::player

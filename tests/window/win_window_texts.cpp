@@ -11,17 +11,11 @@
 #include <cstdio>
 #include <string>
 
+#include "utf16.h"
+
 namespace {
 
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                        nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), bytes, nullptr,
-                      nullptr);
-  return out;
-}
+using corvella::Utf8;
 
 // The text through WM_GETTEXT, which reaches into another process's controls.
 std::wstring TextOf(HWND window) {

@@ -12,6 +12,7 @@
 #include "errors.h"
 #include "install_layout.h"
 #include "platform.h"
+#include "utf16.h"
 
 namespace {
 
@@ -33,23 +34,8 @@ constexpr int kButtonMargin = 10;  // a push button's edge and focus frame, both
 constexpr int kPanelMargin = 4;    // the count panel's sunken edge, both sides
 constexpr int kDigitMargin = 1;    // a selector's inner margin, each side
 
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring text(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), n);
-  return text;
-}
-
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                    nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), n, nullptr,
-                      nullptr);
-  return utf8;
-}
+using corvella::Utf8;
+using corvella::Wide;
 
 std::wstring TextOf(HWND control) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
