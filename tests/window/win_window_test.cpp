@@ -18,12 +18,14 @@
 #include <thread>
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include "Unit1.h"
 #include "design.h"
 #include "errors.h"
 #include "layout.h"
 #include "support.h"
+#include "utf16.h"
 
 using namespace corvella;
 namespace design = corvella::design;
@@ -436,6 +438,33 @@ TEST_F(Win32Window, TabWalksTheControlsAndEnterAndSpacePressTheFocusedButton) {
   SetFocus(form->Button1);
   PressKey(VK_RETURN);
   EXPECT_EQ(launches.size(), 2u);
+}
+
+// What a screen reader hears for each control the design names, read back
+// through Windows' accessibility layer (Wine's takes an edit's name from
+// the label before it, as Windows does).
+TEST_F(Win32Window, TheSelectorsCarryTheDesignsAccessibleNames) {
+  Open(Range(1, 57));
+  const std::map<std::string, HWND> controls = Controls();
+  int named = 0;
+  for (const design::Control& control : design::kControls) {
+    if (!control.accessibleName || control.kind != design::Kind::Selector) continue;
+    IAccessible* accessible = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(controls.at(control.name), OBJID_CLIENT, IID_IAccessible,
+                                         reinterpret_cast<void**>(&accessible)),
+              S_OK)
+        << control.name;
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    EXPECT_EQ(accessible->get_accName(self, &name), S_OK) << control.name;
+    EXPECT_EQ(corvella::Utf8(name ? name : L""), control.accessibleName) << control.name;
+    SysFreeString(name);
+    accessible->Release();
+    ++named;
+  }
+  EXPECT_EQ(named, 4);
 }
 
 // A failed run shows one message box, titled after the program, and the

@@ -1,6 +1,6 @@
 // Test helper run in the same Wine session as a window under test: waits for
-// a top-level window with the given caption and prints one line per child
-// control, in the order Tab visits them: class, position and size within the
+// a top-level window with the given caption and prints one line per visible
+// child control, in the order Tab visits them: class, position and size within the
 // window's client area, and text (UTF-8). Exit 1 when no such window appears.
 //   win_window_texts.exe CAPTION [SECONDS]
 #ifndef NOMINMAX
@@ -38,6 +38,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (!window) return 1;
   for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;  // a label that only names a control to screen readers
     wchar_t kind[64] = {};
     GetClassNameW(child, kind, 64);
     RECT box{};
