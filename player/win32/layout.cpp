@@ -94,9 +94,7 @@ void PlayerWindow::PlaceControls(const View& view) {
   for (const std::string& line : view.verdict.lines) lines += (lines.empty() ? "" : "\r\n") + line;
   SetWindowTextW(result_, Wide(lines).c_str());
   const TextBlock& band = view.verdict;
-  const int padding = band.pixel_size / 2;
-  Move(result_, Box{band.box.left + padding, band.Line(0).top, band.box.width - 2 * padding,
-                    int(band.lines.size()) * band.line_height});
+  Move(result_, Box{band.box.left, band.Line(0).top, band.box.width, int(band.lines.size()) * band.line_height});
   ShowWindow(result_, SW_SHOWNOACTIVATE);
 }
 

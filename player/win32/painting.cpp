@@ -1,6 +1,8 @@
 // Painting the window as the view says: the picture, the solution's band,
 // the verdict's band behind its field, or a centred text; drawn off screen
 // first, so a resize never flickers.
+#include <algorithm>
+
 #include "player_window.h"
 #include "text.h"
 
@@ -34,6 +36,32 @@ void Draw(HDC dc, const TextBlock& block) {
 }
 
 }  // namespace
+
+// A button as the view colours the controls: its caption on the controls'
+// ground in a grey border, a white one while it has the keyboard.
+void PlayerWindow::DrawButton(const DRAWITEMSTRUCT& item) const {
+  const RECT& rect = item.rcItem;
+  const bool focused = item.itemState & ODS_FOCUS;
+  const bool pressed = item.itemState & ODS_SELECTED;
+  const Colour edge = focused ? kFocusBorderColour : kControlBorderColour;
+  HBRUSH ground = CreateSolidBrush(Gdi(pressed ? kControlBorderColour : kControlColour));
+  HPEN pen = CreatePen(PS_SOLID, focused ? 2 : 1, Gdi(edge));
+  HGDIOBJ old_brush = SelectObject(item.hDC, ground), old_pen = SelectObject(item.hDC, pen);
+  const int round = std::max<int>(2, (rect.bottom - rect.top) / 8);
+  RoundRect(item.hDC, rect.left + (focused ? 1 : 0), rect.top + (focused ? 1 : 0), rect.right, rect.bottom, round,
+            round);
+  SelectObject(item.hDC, old_brush);
+  SelectObject(item.hDC, old_pen);
+  DeleteObject(pen);
+  DeleteObject(ground);
+  const std::wstring caption = WindowText(item.hwndItem);
+  HGDIOBJ old_font = SelectObject(item.hDC, font_);
+  SetBkMode(item.hDC, TRANSPARENT);
+  SetTextColor(item.hDC, Gdi(kControlTextColour));
+  RECT text = rect;
+  DrawTextW(item.hDC, caption.c_str(), int(caption.size()), &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(item.hDC, old_font);
+}
 
 void PlayerWindow::Paint(HDC target) const {
   RECT client{};

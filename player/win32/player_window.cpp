@@ -95,6 +95,19 @@ LRESULT PlayerWindow::Respond(UINT message, WPARAM wparam, LPARAM lparam) {
       loading_text_due_ = true;
       if (session_.State() == Session::Shows::kLoading) InvalidateRect(window_, nullptr, FALSE);
       return 0;
+    case WM_DRAWITEM:
+      DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+      return TRUE;
+    case WM_CTLCOLOREDIT:
+      // The answer field: light text on the controls' ground.
+      if (HWND(lparam) == answer_) {
+        SetTextColor(HDC(wparam), RGB(kControlTextColour.red, kControlTextColour.green, kControlTextColour.blue));
+        SetBkColor(HDC(wparam), RGB(kControlColour.red, kControlColour.green, kControlColour.blue));
+        if (!control_brush_)
+          control_brush_ = CreateSolidBrush(RGB(kControlColour.red, kControlColour.green, kControlColour.blue));
+        return LRESULT(control_brush_);
+      }
+      break;
     case WM_CTLCOLORSTATIC:
       // The result and the field's label: the bands' colours.
       if (HWND(lparam) == result_ || HWND(lparam) == label_) {
@@ -159,13 +172,15 @@ void PlayerWindow::AddControls(Controls controls) {
     label_ = CreateWindowExW(0, L"STATIC", Wide(kAnswerField).c_str(), WS_CHILD | SS_CENTERIMAGE | SS_CENTER, 0, 0,
                              10, 10, window_, HMENU(INT_PTR(kLabelId)), GetModuleHandleW(nullptr), nullptr);
     answer_ = Control(L"EDIT", L"", WS_BORDER | ES_AUTOHSCROLL, kAnswerId);
-    check_ = Control(L"BUTTON", Wide(kCheck), BS_PUSHBUTTON, kCheckId);
-    hint_ = Control(L"BUTTON", Wide(kHint), BS_PUSHBUTTON, kHintId);
+    // The buttons are drawn here, in the view's colours.
+    check_ = Control(L"BUTTON", Wide(kCheck), BS_OWNERDRAW, kCheckId);
+    hint_ = Control(L"BUTTON", Wide(kHint), BS_OWNERDRAW, kHintId);
   }
-  solution_button_ = Control(L"BUTTON", Wide(session_.SolutionLabel()), BS_PUSHBUTTON, kSolutionButtonId);
+  solution_button_ = Control(L"BUTTON", Wide(session_.SolutionLabel()), BS_OWNERDRAW, kSolutionButtonId);
   if (solving) {
-    // Lines as the view breaks them, edge to edge of where the view puts them.
-    result_ = Control(L"EDIT", L"", ES_READONLY | ES_CENTER | ES_MULTILINE, kResultId);
+    // Lines as the view breaks them: with ES_AUTOHSCROLL a multi-line edit
+    // breaks a line only where the text does.
+    result_ = Control(L"EDIT", L"", ES_READONLY | ES_CENTER | ES_MULTILINE | ES_AUTOHSCROLL, kResultId);
     SendMessageW(result_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
   }
   PlaceControls(CurrentView());

@@ -90,6 +90,7 @@ class PlayerWindow final : public SessionDisplays {
 
   // painting.cpp
   void Paint(HDC target) const;
+  void DrawButton(const DRAWITEMSTRUCT& item) const;
 
   Session session_;
   bool quit_after_report_;
@@ -102,6 +103,7 @@ class PlayerWindow final : public SessionDisplays {
   HWND result_ = nullptr;  // read-only, so the focus can reach it and a screen reader read it
   HFONT font_ = nullptr;
   HBRUSH result_brush_ = nullptr;
+  HBRUSH control_brush_ = nullptr;
   mutable int dpi_ = 0;  // the screen's, asked once when first needed
   bool loading_text_due_ = false;
   std::string working_file_;
