@@ -138,13 +138,15 @@ struct Stack {
   Box picture_area;
 };
 
+int RowTop(const Frame& frame, const Metrics& m) { return frame.height - m.margin - m.row; }
+
 Stack StackUp(const Session& session, const Frame& frame, const Metrics& m, const TextMeasure& measure) {
   Stack stack;
-  stack.picture_area = Box{0, 0, frame.width, frame.height};
   const Controls controls = session.ControlsShown();
+  stack.picture_area = PictureArea(frame, controls != Controls::kNone);
   if (controls == Controls::kNone) return stack;
   stack.controls = true;
-  stack.row_top = frame.height - m.margin - m.row;
+  stack.row_top = RowTop(frame, m);
   int top = stack.row_top;
   const int inside = std::max(1, frame.width - 2 * m.margin);
 
@@ -232,6 +234,12 @@ std::vector<Control> Row(const Session& session, const Frame& frame, const Metri
 }
 
 }  // namespace
+
+Box PictureArea(const Frame& frame, bool with_controls) {
+  if (!with_controls) return Box{0, 0, frame.width, frame.height};
+  const Metrics m(frame);
+  return Box{0, 0, frame.width, std::max(0, RowTop(frame, m) - m.gap)};
+}
 
 Box PictureBox(const Session& session, const Frame& frame, const TextMeasure& measure) {
   const Metrics m(frame);

@@ -116,4 +116,10 @@ View LayOut(const Session& session, const Frame& frame, bool loading_text_due, c
 // controls' captions (the first frame of a window that has set up no fonts).
 Box PictureBox(const Session& session, const Frame& frame, const TextMeasure& measure);
 
+// What a picture is fitted into while no band shows: the whole window, or
+// above the control row for a picture with a solution. A decode child that
+// knows the window's size fits to it, so the window draws the picture as it
+// comes, with no scaling of its own.
+Box PictureArea(const Frame& frame, bool with_controls);
+
 }  // namespace corvella::player

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "decode_protocol.h"
+#include "view.h"
 #include "bounds.h"
 #include "messages.h"
 #include "picture_header.h"
@@ -16,7 +17,7 @@ namespace corvella::player {
 
 namespace {
 
-std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
+std::string_view AsView(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
 
 QString Ui(const std::string& text) { return QString::fromStdString(text); }
 
@@ -76,14 +77,14 @@ QString SvgDescription(const QByteArray& svg) {
 }
 
 PuzzleDecoder::PuzzleDecoder(const QByteArray& bytes) : bytes_(bytes) {
-  if (const auto refused = CheckPuzzleBytes(View(bytes_))) {
+  if (const auto refused = CheckPuzzleBytes(AsView(bytes_))) {
     refused_ = *refused;
     return;
   }
   // A PNG goes to libspng once the screen is known, its header already
   // checked by the core; Qt's readers (and their plugins, costly to look up)
   // are opened only for a PNG that path does not take.
-  png_ = Sniff(View(bytes_)) == Format::kPng;
+  png_ = Sniff(AsView(bytes_)) == Format::kPng;
   if (!png_) OpenReader();
 }
 
@@ -96,7 +97,7 @@ void PuzzleDecoder::OpenReader() {
   // before the built-in decoders, loading them all (the SVG module, libjpeg)
   // even for a PNG. What the first bytes already say goes straight to its
   // decoder; the rest is told from its content as before.
-  const QByteArray likely = LikelyFormat(View(bytes_));
+  const QByteArray likely = LikelyFormat(AsView(bytes_));
   reader_.setDevice(&buffer_);
   reader_.setFormat(likely);
   reader_.setAutoDetectImageFormat(likely.isEmpty());
@@ -139,12 +140,24 @@ QImage PuzzleDecoder::Read() {
 
 LoadedPuzzle PuzzleDecoder::Finish(QSize screen) {
   if (refused_) return Refused(*refused_);
+  QString solution;
+  if (format_ == "svg") {
+    solution = SvgDescription(bytes_);
+  } else if (const auto text = ReadSolution(AsView(bytes_))) {
+    solution = Ui(*text);
+  }
+  // A picture with a solution comes with the control row below it: fitted
+  // to where the window will draw it, it is drawn as it comes.
+  if (!solution.isEmpty() && !screen.isEmpty()) {
+    const Box area = PictureArea(Frame{screen.width(), screen.height()}, true);
+    if (!area.Empty()) screen = QSize(area.width, area.height);
+  }
   QImage image = image_;
   image_ = QImage();
   // A PNG is shrunk while it decodes; one that path does not take is read
   // as any other file.
   if (png_) {
-    image = DecodePngFitted(View(bytes_), screen);
+    image = DecodePngFitted(AsView(bytes_), screen);
     if (image.isNull()) {
       OpenReader();
       if (refused_) return Refused(*refused_);
@@ -158,13 +171,6 @@ LoadedPuzzle PuzzleDecoder::Finish(QSize screen) {
       reader_.setScaledSize(declared_.scaled(screen, Qt::KeepAspectRatio));
     image = Read();
     if (image.isNull()) return Refused(*refused_);
-  }
-
-  QString solution;
-  if (format_ == "svg") {
-    solution = SvgDescription(bytes_);
-  } else if (const auto text = ReadSolution(View(bytes_))) {
-    solution = Ui(*text);
   }
 
   // The window draws what it gets at once: fitted to the screen, in the

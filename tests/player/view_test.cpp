@@ -210,6 +210,22 @@ TEST(PlayerView, TheRowHasItsControlsInTabOrderAndStaysPutAsTheSolutionComesAndG
   }
 }
 
+// A decode child fits a picture to PictureArea: the window then places it
+// at exactly that size, with or without a solution, while no band shows.
+TEST(PlayerView, ThePictureAreaIsWhereTheWindowPutsAPictureWhileNoBandShows) {
+  const RoughMeasure measure;
+  for (const Size& size : kSizes)
+    for (const char* description : {"", "NAVETTA", kPhrase}) {
+      const Frame frame{size.width, size.height, size.dpi};
+      const Box area = PictureArea(frame, *description != '\0');
+      Blank window;
+      Session session(window, StateReport());
+      session.ShowPicture(std::uint32_t(area.width), std::uint32_t(area.height), description);
+      EXPECT_EQ(LayOut(session, frame, false, measure).picture, area) << size.width << "x" << size.height;
+      EXPECT_EQ(PictureBox(session, frame, measure), area) << size.width << "x" << size.height;
+    }
+}
+
 TEST(PlayerView, TypeFollowsTheWindowAboveAFloorThatFollowsTheScreen) {
   const RoughMeasure measure;
   const struct {
