@@ -86,6 +86,12 @@ PuzzleDecoder::PuzzleDecoder(const QByteArray& bytes) : bytes_(bytes) {
   // are opened only for a PNG that path does not take.
   png_ = Sniff(AsView(bytes_)) == Format::kPng;
   if (!png_) OpenReader();
+  // The solution needs no screen: read while the window starts.
+  if (format_ == "svg") {
+    solution_ = SvgDescription(bytes_);
+  } else if (const auto text = ReadSolution(AsView(bytes_))) {
+    solution_ = Ui(*text);
+  }
 }
 
 void PuzzleDecoder::OpenReader() {
@@ -140,12 +146,7 @@ QImage PuzzleDecoder::Read() {
 
 LoadedPuzzle PuzzleDecoder::Finish(QSize screen) {
   if (refused_) return Refused(*refused_);
-  QString solution;
-  if (format_ == "svg") {
-    solution = SvgDescription(bytes_);
-  } else if (const auto text = ReadSolution(AsView(bytes_))) {
-    solution = Ui(*text);
-  }
+  const QString solution = solution_;
   // A picture with a solution comes with the control row below it: fitted
   // to where the window will draw it, it is drawn as it comes.
   if (!solution.isEmpty() && !screen.isEmpty()) {

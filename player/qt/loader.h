@@ -60,6 +60,7 @@ class PuzzleDecoder {
   QSize declared_;
   bool png_ = false;  // tried first with libspng
   QImage image_;     // decoded early
+  QString solution_;  // read early
   std::optional<Message> refused_;  // set once the file is refused
 };
 
