@@ -13,15 +13,8 @@ rounds=${ROUNDS:-13}
 timer="$build/bench/window_timer"
 archive=$(ls "$build"/Corvella-*-Linux-*.tar.gz | head -n 1)
 [ -x "$timer" ] || { echo "no $timer (needs libx11-dev and libxtst-dev)" >&2; exit 1; }
-work=$(mktemp -d /tmp/corvella-bench-archive-XXXXXX)
-source "$here/../tests/x_session.sh"
-source "$here/private_bus.sh"
-cleanup() {
-  x_session_stop
-  private_bus_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/setup.sh"
+bench_setup archive
 x_session_start "$work" || { echo "Xvfb did not start" >&2; exit 1; }
 private_bus_start "$work"
 

@@ -10,15 +10,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(readlink -f "${1:-$here/../build}")
 rounds=${ROUNDS:-13}
-work=$(mktemp -d /tmp/corvella-bench-XXXXXX)
-source "$here/../tests/x_session.sh"
-source "$here/private_bus.sh"
-cleanup() {
-  x_session_stop
-  private_bus_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/setup.sh"
+bench_setup table
 rows="$work/rows"  # measure, figure, baseline, baseline figure, unit, ratio
 : >"$rows"
 

@@ -27,12 +27,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   const LoadedPuzzle puzzle = DecodePuzzle(bytes, kScreen);
-  if (puzzle.image.isNull() == puzzle.message.isEmpty()) std::abort();  // exactly one of them
+  if (puzzle.image.isNull() != puzzle.refusal.has_value()) std::abort();  // exactly one of them
   if (std::size_t(puzzle.solution.size()) > corvella::player::kMaxSolutionChars) std::abort();
   const QByteArray answer = EncodeAnswer(puzzle);
-  const auto back = ReadPuzzleAnswer(std::string_view(answer.constData(), std::size_t(answer.size())), kScreen);
+  const corvella::player::DecodeRequest request{std::uint32_t(kScreen.width()), std::uint32_t(kScreen.height()), 0};
+  const auto back = ReadPuzzleAnswer(std::string_view(answer.constData(), std::size_t(answer.size())), request);
   if (!back) std::abort();
-  if (back->image != puzzle.image || back->message != puzzle.message || back->solution != puzzle.solution)
+  if (back->image != puzzle.image || back->refusal != puzzle.refusal || back->solution != puzzle.solution)
     std::abort();
   return 0;
 }

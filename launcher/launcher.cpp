@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <random>
+#include <utility>
 
 #include "decimal.h"
 #include "errors.h"
@@ -31,8 +32,40 @@ int DrawPuzzleNumber(const std::vector<int>& installed, int count, std::int64_t 
   return r < static_cast<int>(installed.size()) ? installed[r] : r + 1;
 }
 
+Operation OperationOf(std::string_view control) {
+  static constexpr std::pair<std::string_view, Operation> kPressed[] = {
+      {"Button1", Operation::kRandomRun},
+      {"Button2", Operation::kRecount},
+      {"Button3", Operation::kClose},
+      {"Button4", Operation::kRunByNumber},
+  };
+  for (const auto& [name, operation] : kPressed)
+    if (name == control) return operation;
+  return Operation::kNone;
+}
+
+Operation OperationOnEnter(std::string_view focused) { return OperationOf(focused); }
+
+int SelectorReading(std::string_view text) {
+  try {
+    return StrToInt(std::string(text));
+  } catch (const LauncherError&) {
+    return 0;
+  }
+}
+
 Launcher::Launcher(Displays& displays, Services services)
     : displays_(displays), services_(std::move(services)) {}
+
+void Launcher::Run(Operation operation) {
+  switch (operation) {
+    case Operation::kRandomRun: return RandomRun();
+    case Operation::kRecount: return Recount();
+    case Operation::kRunByNumber: return RunByNumber();
+    case Operation::kClose:
+    case Operation::kNone: return;
+  }
+}
 
 void Launcher::Recount() {
   PuzzleListing listing = ListPuzzles(services_.baseDirectory());

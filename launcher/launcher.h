@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform.h"
@@ -50,6 +51,19 @@ struct Services {
 // run read back from the last-run display; with no puzzle installed it gives 1.
 int DrawPuzzleNumber(const std::vector<int>& installed, int count, std::int64_t seed);
 
+// What pressing a control does. Both windows bind their controls through
+// this, by the controls' names in the window's design.
+enum class Operation { kNone, kRandomRun, kRecount, kClose, kRunByNumber };
+// The operation of the control named `control` ("Button1" ...); none for a
+// control that runs none.
+Operation OperationOf(std::string_view control);
+// Enter presses the control that has the keyboard, as Space does: a
+// button's operation; none elsewhere (Enter in a selector is no change).
+Operation OperationOnEnter(std::string_view focused);
+// A selector's text as its value: an emptied selector (or any text that is
+// no digit) reads as 0.
+int SelectorReading(std::string_view text);
+
 // The launching operations a window's events run. Errors are raised as
 // LauncherError and end the operation where they occur.
 class Launcher {
@@ -62,6 +76,9 @@ class Launcher {
   // Recounts, draws an installed puzzle, shows its number, stages it and
   // starts the player.
   void RandomRun();
+  // Runs `operation` (kRandomRun, kRecount or kRunByNumber); closing is
+  // the window's own and does nothing here.
+  void Run(Operation operation);
   // Recounts, falls back to 0001 when the selectors compose a number above the
   // count, stages that puzzle, shows its number and starts the player.
   void RunByNumber();

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "utf16.h"
+
 namespace corvella::platform {
 
 bool ForEachRegularFile(const std::filesystem::path& folder,
@@ -21,11 +23,9 @@ bool ForEachRegularFile(const std::filesystem::path& folder,
     // Letter case does not tell names apart here: MORLAVIN_0001.LIM is the file
     // that opening morlavin_0001.lim reaches, so names are passed in lower case.
     CharLowerW(found.cFileName);
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 1) continue;
-    name.resize(static_cast<std::size_t>(bytes));
-    WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, name.data(), bytes, nullptr, nullptr);
-    visit(std::string_view(name.data(), static_cast<std::size_t>(bytes - 1)));
+    name = Utf8(found.cFileName);
+    if (name.empty()) continue;
+    visit(name);
   } while (FindNextFileW(search, &found));
   const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
   FindClose(search);

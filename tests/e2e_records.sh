@@ -1,5 +1,6 @@
-# Sourced by the end-to-end tests: waiting on a condition, and the records the
-# recording stand-in player (tests/recording_player.cpp) writes beside itself.
+# Sourced by the end-to-end tests: waiting on a condition, closing a player,
+# and the records the recording stand-in player (tests/recording_player.cpp)
+# writes beside itself.
 # Needs $install, the folder the stand-in is installed in, and a fail function.
 
 wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
@@ -23,6 +24,16 @@ no_window() {  # no_window SEARCH-ARGS...: a search completes and finds none
   local out
   out=$(xdotool search "$@" 2>&1) || true
   [ -z "$out" ]
+}
+# Closed is the player's process gone, and with it its windows, so that the
+# next player's window is not taken for this one's.
+close_player() {  # close_player WINDOW: Esc on the player's window
+  local pid
+  pid=$(xdotool getwindowpid "$1") || fail "the player's window names no process"
+  timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null || true
+  xdotool key Escape
+  wait_for 5 process_gone "$pid" || fail "Esc did not close the player"
+  wait_for 5 no_window --name '^Corvella - rebus' || fail "Esc did not close the player"
 }
 one_record() { compgen -G "$install/started.*" >/dev/null; }
 take_record() {  # take_record [SECONDS]: prints the one record of a press, and removes it

@@ -80,16 +80,6 @@ cp "$work/real-player" "$install/morlavin.exe"
 mkdir "$work/by-hand"
 cp "$work/real-player" "$work/by-hand/morlavin.exe"
 player_window() { find_window 20 "$@" --name '^Corvella - rebus'; }  # [--pid PID]
-# Closed is the player's process gone, and with it its windows, so that the
-# next player's window is not taken for this one's.
-close_player() {
-  local pid
-  pid=$(xdotool getwindowpid "$1") || fail "the player's window names no process"
-  timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null || true
-  xdotool key Escape
-  wait_for 5 process_gone "$pid" || fail "Esc did not close the player"
-  wait_for 5 no_window --name '^Corvella - rebus' || fail "Esc did not close the player"
-}
 maximized() { eval "$(xdotool getwindowgeometry --shell "$1")"; [ "$WIDTH" -ge 1200 ] && [ "$HEIGHT" -ge 700 ]; }
 centre_colour() { $convert "$1" -crop 1x1+300+600 -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n 1; }
 shows_puzzle() {  # shows_puzzle WINDOW FILE: the window's pixels, taken into FILE, have a puzzle's background

@@ -60,14 +60,6 @@ close_launcher() {
   wait_for 5 process_gone "$pid" || fail "ESCI did not close the launcher"
   wait_for 5 no_window --name '^Corvella 1.0' || fail "ESCI did not close the launcher"
 }
-close_player() {  # closed is its process gone, so the next player's window is not taken for this one's
-  local pid
-  pid=$(xdotool getwindowpid "$1") || fail "the player's window names no process"
-  timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null || true
-  xdotool key Escape
-  wait_for 5 process_gone "$pid" || fail "Esc did not close the player"
-  wait_for 5 no_window --name '^Corvella - rebus' || fail "Esc did not close the player"
-}
 qt_from() {  # qt_from PID FOLDER: every Qt library and plugin the process maps lies in FOLDER
   local foreign
   foreign=$(awk '$6 ~ /(libQt6|\/plugins\/|libicu)/ {print $6}' "/proc/$1/maps" | sort -u | grep -v "^$2/" || true)

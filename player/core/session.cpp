@@ -13,6 +13,10 @@ Session::Session(SessionDisplays& displays, StateReport report) : displays_(disp
 
 void Session::ShowPicture(std::uint32_t width, std::uint32_t height, const std::string& description) {
   shows_ = Shows::kPicture;
+  width_ = width;
+  height_ = height;
+  message_.clear();
+  said_.clear();
   solution_ = description;
   riddle_ = SplitDescription(solution_);
   hints_ = 0;
@@ -24,6 +28,9 @@ void Session::ShowPicture(std::uint32_t width, std::uint32_t height, const std::
 
 void Session::ShowMessage(const std::string& text) {
   shows_ = Shows::kMessage;
+  width_ = height_ = 0;
+  message_ = text;
+  said_.clear();
   solution_.clear();
   riddle_.reset();
   hints_ = 0;
@@ -46,13 +53,18 @@ void Session::SetShown(bool shown) {
   report_.Solution(shown);
 }
 
+void Session::Say(std::string text) {
+  said_ = std::move(text);
+  displays_.Say(said_);
+}
+
 void Session::ToggleSolution() { SetShown(!solutionShown_); }
 
 void Session::CheckAnswer() {
   if (!riddle_) return;
   const Checked checked = Check(displays_.AnswerText(), riddle_->solution);
   if (checked.verdict == Verdict::kNothing) return;
-  displays_.Say(checked.text);
+  Say(checked.text);
   const bool right = checked.verdict == Verdict::kRight;
   report_.Guess(right);
   if (right) return SetShown(true);
@@ -65,7 +77,7 @@ void Session::GiveHint() {
   if (!riddle_) return;
   const std::size_t letters = LetterCount(riddle_->solution);
   if (hints_ < letters) ++hints_;
-  displays_.Say(HintPattern(riddle_->solution, hints_));
+  Say(HintPattern(riddle_->solution, hints_));
   report_.Hint(hints_);
   // The last letter given gives the whole solution away.
   if (hints_ == letters) SetShown(true);

@@ -83,6 +83,13 @@ class Session {
   Shows State() const { return shows_; }
   Controls ControlsShown() const;
   const std::string& Solution() const { return solution_; }
+  // The picture's size as decoded, with Shows::kPicture.
+  std::uint32_t PictureWidth() const { return width_; }
+  std::uint32_t PictureHeight() const { return height_; }
+  // The message shown in place of the picture, with Shows::kMessage.
+  const std::string& MessageText() const { return message_; }
+  // The verdict or hint said last, empty before any.
+  const std::string& Said() const { return said_; }
   bool SolutionShown() const { return solutionShown_; }
   // The solution control's caption: what pressing it would do.
   std::string SolutionLabel() const;
@@ -91,11 +98,15 @@ class Session {
 
  private:
   void SetShown(bool shown);
+  void Say(std::string text);
 
   SessionDisplays& displays_;
   StateReport report_;
   Shows shows_ = Shows::kLoading;
   std::string solution_;  // the description, UTF-8
+  std::uint32_t width_ = 0, height_ = 0;
+  std::string message_;
+  std::string said_;
   std::optional<Riddle> riddle_;
   std::size_t hints_ = 0;
   bool solutionShown_ = false;

@@ -20,6 +20,9 @@
 namespace corvella::player {
 
 inline constexpr char kStateVariable[] = "CORVELLA_PLAYER_STATE";
+// With "1", the Windows player closes once it has reported what it shows, so
+// that a runner of many files need not close each window.
+inline constexpr char kQuitAfterReportVariable[] = "CORVELLA_PLAYER_QUIT";
 
 class StateReport {
  public:

@@ -7,14 +7,14 @@
 #include <thread>
 #include <unistd.h>
 
-#include "answer.h"
+#include "decode_protocol.h"
 #include "bench_marks.h"
 #include "bounds.h"
 
 namespace corvella::player {
 
-DecodeClient::DecodeClient(DecodeChild child, QSize screen, bool sizeSent, QObject* parent)
-    : QObject(parent), child_(child), screen_(screen), sizeSent_(sizeSent) {
+DecodeClient::DecodeClient(DecodeChild child, const DecodeRequest& request, bool sent, QObject* parent)
+    : QObject(parent), child_(child), request_(request), sent_(sent) {
   deadline_.setSingleShot(true);
   deadline_.setInterval(kDecodeDeadlineMs);
   connect(&deadline_, &QTimer::timeout, this, [this] { Fail(Message::kTooSlow); });
@@ -32,7 +32,7 @@ void DecodeClient::Start() {
   connect(notifier_, &QSocketNotifier::activated, this, &DecodeClient::OnReadable);
   deadline_.start();
   // A child that died already is found by the end of its pipe.
-  if (!sizeSent_) SendScreenSize(child_, screen_.width(), screen_.height());
+  if (!sent_) SendRequest(child_, request_);
   BenchMark("size-sent");
 }
 
@@ -52,10 +52,10 @@ void DecodeClient::OnReadable() {
     // Whole, as the child says; the header must still add up.
     BenchMark("answer-ready");
     const std::uint64_t limit = sizeof(AnswerHeader) + kMaxAnswerText +
-                                std::uint64_t(screen_.width()) * std::uint64_t(screen_.height()) * 4;
+                                std::uint64_t(request_.box_width) * request_.box_height * 4;
     std::optional<LoadedPuzzle> puzzle;
     const MappedAnswer answer = MapAnswer(child_, limit);
-    if (answer.mapping) puzzle = ReadPuzzleAnswer(answer.bytes, screen_, answer.mapping);
+    if (answer.mapping) puzzle = ReadPuzzleAnswer(answer.bytes, request_, answer.mapping);
     BenchMark("answer-read");
     if (puzzle) Succeed(std::move(*puzzle));
     else Fail(Message::kMalformedAnswer);

@@ -19,9 +19,9 @@ class DecodeClient : public QObject {
   Q_OBJECT
 
  public:
-  // `screen` is the size the child fits the picture to; `sizeSent` when it
-  // has been sent already.
-  DecodeClient(DecodeChild child, QSize screen, bool sizeSent = false, QObject* parent = nullptr);
+  // `request` asks for the picture fitted within its box; `sent` when it has
+  // been sent already.
+  DecodeClient(DecodeChild child, const DecodeRequest& request, bool sent = false, QObject* parent = nullptr);
   ~DecodeClient() override;
 
   // Asks the child for the picture; Finished comes once, at the latest at the deadline.
@@ -38,8 +38,8 @@ class DecodeClient : public QObject {
   void Succeed(LoadedPuzzle puzzle);
 
   DecodeChild child_;
-  QSize screen_;
-  bool sizeSent_ = false;
+  DecodeRequest request_;
+  bool sent_ = false;
   QSocketNotifier* notifier_ = nullptr;
   QTimer deadline_;
   bool finished_ = false;

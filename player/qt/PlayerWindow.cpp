@@ -3,7 +3,7 @@
 
 #include <QAccessible>
 #include <QFile>
-#include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include "bench_marks.h"
 #include "messages.h"
@@ -20,13 +19,51 @@ namespace corvella::player {
 
 namespace {
 
-const QColor kBackground(32, 32, 32);
-
 QString Ui(const char* text) { return QString::fromUtf8(text); }
+QString Ui(const std::string& text) { return QString::fromStdString(text); }
+QColor ToQt(Colour colour) { return QColor(colour.red, colour.green, colour.blue); }
+QRect ToQt(const Box& box) { return QRect(box.left, box.top, box.width, box.height); }
+QString Css(Colour colour) { return ToQt(colour).name(); }
+
+QFont Face(int pixel_size, bool bold) {
+  QFont font{QString::fromLatin1(kFace)};
+  font.setPixelSize(pixel_size);
+  font.setBold(bold);
+  return font;
+}
+
+// Text measured in the face the window draws it in.
+class Measure : public TextMeasure {
+ public:
+  int Width(std::string_view text, int pixel_size, bool bold) const override {
+    return QFontMetrics(Face(pixel_size, bold))
+        .horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size())));
+  }
+};
+const Measure kMeasure;
+
+void Draw(QPainter& painter, const TextBlock& block) {
+  painter.setFont(Face(block.pixel_size, block.bold));
+  painter.setPen(ToQt(block.colour));
+  // Plain text, never markup.
+  for (std::size_t i = 0; i < block.lines.size(); ++i)
+    painter.drawText(ToQt(block.Line(i)), Qt::AlignCenter | Qt::TextSingleLine, Ui(block.lines[i]));
+}
 
 std::filesystem::path StateFile() {
   const QByteArray file = qgetenv(kStateVariable);
   return file.isEmpty() ? std::filesystem::path() : std::filesystem::path(file.toStdString());
+}
+
+// The controls' look, from the view's colours.
+QString ControlStyle() {
+  return QStringLiteral(
+             "QPushButton, QLineEdit { color: %1; background: %2; border: 1px solid %3; border-radius: 4px;"
+             " padding: 0px 4px; }"
+             "QPushButton:focus, QLineEdit:focus { border: 2px solid %4; }"
+             "QLabel { color: %5; background: %6; border-radius: 4px; }")
+      .arg(Css(kControlTextColour), Css(kControlColour), Css(kControlBorderColour), Css(kFocusBorderColour),
+           Css(kBandTextColour), Css(kBandColour));
 }
 
 QPushButton* Button(const char* caption, QWidget* parent) {
@@ -34,6 +71,7 @@ QPushButton* Button(const char* caption, QWidget* parent) {
   button->setAccessibleName(Ui(caption));
   button->setFocusPolicy(Qt::StrongFocus);
   button->setCursor(Qt::PointingHandCursor);
+  button->setStyleSheet(ControlStyle());
   return button;
 }
 
@@ -58,7 +96,7 @@ KeyPress Pressed(const QKeyEvent* event) {
 PlayerWindow::PlayerWindow(QWidget* parent)
     : QWidget(parent),
       session_(*this, StateReport(StateFile())),
-      firstFrame_(this, kBackground, [this] { return Loading(); }) {
+      firstFrame_(this, ToQt(kBackground), [this] { return Loading(); }) {
   setWindowTitle(Ui(kWindowTitle));
   // Alt+F4 closes the window even where no window manager offers it.
   auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
@@ -75,7 +113,7 @@ PlayerWindow::PlayerWindow(QWidget* parent)
   // flash of text, and no fonts set up before the picture is up. Only if it
   // takes longer does the loading text come.
   setUpdatesEnabled(false);
-  QTimer::singleShot(300, this, [this] {
+  QTimer::singleShot(kLoadingDelayMs, this, [this] {
     loadingText_ = true;
     if (!Loading()) return;
     setUpdatesEnabled(true);
@@ -87,18 +125,20 @@ PlayerWindow::PlayerWindow(LoadedPuzzle puzzle, QWidget* parent) : PlayerWindow(
 
 void PlayerWindow::ShowPuzzle(const LoadedPuzzle& puzzle) {
   image_ = puzzle.image;
+  // The one place this window words a refusal.
   if (image_.isNull())
-    session_.ShowMessage(puzzle.message.toStdString());
+    session_.ShowMessage(Text(puzzle.refusal.value_or(Message::kMalformedAnswer), workingFile_));
   else
     session_.ShowPicture(std::uint32_t(image_.width()), std::uint32_t(image_.height()), puzzle.solution.toStdString());
 }
 
 void PlayerWindow::RemoveControls() {
-  delete panel_;
-  panel_ = nullptr;
+  for (QWidget* control : std::initializer_list<QWidget*>{answerLabel_, answerField_, checkButton_, hintButton_,
+                                                          solutionButton_, result_})
+    delete control;
   solutionButton_ = checkButton_ = hintButton_ = nullptr;
   answerField_ = nullptr;
-  result_ = nullptr;
+  answerLabel_ = result_ = nullptr;
   controlsDue_ = false;
 }
 
@@ -128,51 +168,39 @@ void PlayerWindow::ShowMessage(const std::string& text) {
 void PlayerWindow::AddControls() {
   controlsDue_ = false;
   const Controls controls = session_.ControlsShown();
-  if (panel_ || controls == Controls::kNone) return;
-  panel_ = new QWidget(this);
-  // Unobtrusive: light text on a dark, slightly lifted ground.
-  panel_->setStyleSheet(QStringLiteral(
-      "QPushButton, QLineEdit { color: #e8e8e8; background: rgba(0,0,0,150); border: 1px solid #808080;"
-      " border-radius: 4px; padding: 6px 14px; }"
-      "QPushButton:focus, QLineEdit:focus { border: 2px solid #ffffff; }"
-      "QLabel { color: #ffffff; background: rgba(0,0,0,190); border-radius: 4px; padding: 6px 14px; }"));
-  auto* column = new QVBoxLayout(panel_);
-  column->setContentsMargins(0, 0, 0, 0);
-  auto* row = new QHBoxLayout();
-  row->setSpacing(8);
+  if (solutionButton_ || controls == Controls::kNone) return;
+  // Created in tab order; the view places them.
   if (controls == Controls::kSolving) {
-    result_ = new QLabel(panel_);
-    result_->setTextFormat(Qt::PlainText);
-    result_->setFocusPolicy(Qt::NoFocus);
-    result_->hide();
-    column->addWidget(result_, 0, Qt::AlignRight);
-    answerField_ = new QLineEdit(panel_);
-    answerField_->setPlaceholderText(Ui(kAnswerField));
+    answerLabel_ = new QLabel(Ui(kAnswerField), this);
+    answerLabel_->setAlignment(Qt::AlignCenter);
+    answerLabel_->setStyleSheet(ControlStyle());
+    answerField_ = new QLineEdit(this);
     answerField_->setAccessibleName(Ui(kAnswerField));
-    answerField_->setMinimumWidth(220);
+    answerField_->setStyleSheet(ControlStyle());
     answerField_->installEventFilter(this);
-    checkButton_ = Button(kCheck, panel_);
-    hintButton_ = Button(kHint, panel_);
+    answerLabel_->setBuddy(answerField_);
+    checkButton_ = Button(kCheck, this);
+    hintButton_ = Button(kHint, this);
     connect(checkButton_, &QPushButton::clicked, this, [this] { session_.CheckAnswer(); });
     connect(hintButton_, &QPushButton::clicked, this, [this] { session_.GiveHint(); });
-    row->addWidget(answerField_);
-    row->addWidget(checkButton_);
-    row->addWidget(hintButton_);
   }
-  // As wide as the longer of its two captions, so that the row stays put as they change.
-  solutionButton_ = Button(kHideSolution, panel_);
-  int captionWidth = solutionButton_->sizeHint().width();
-  solutionButton_->setText(Ui(kShowSolution));
-  captionWidth = qMax(captionWidth, solutionButton_->sizeHint().width());
-  solutionButton_->setMinimumWidth(captionWidth);
-  const QString label = QString::fromStdString(session_.SolutionLabel());
+  const QString label = Ui(session_.SolutionLabel());
+  solutionButton_ = Button(kShowSolution, this);
   solutionButton_->setText(label);
   solutionButton_->setAccessibleName(label);
   connect(solutionButton_, &QPushButton::clicked, this, [this] { session_.ToggleSolution(); });
-  row->addWidget(solutionButton_);
-  column->addLayout(row);
+  if (controls == Controls::kSolving) {
+    result_ = new QLabel(this);
+    result_->setTextFormat(Qt::PlainText);
+    result_->setAlignment(Qt::AlignCenter);
+    result_->setFocusPolicy(Qt::NoFocus);
+    result_->setStyleSheet(ControlStyle());
+    result_->hide();
+  }
   PlaceControls();
-  panel_->show();
+  for (QWidget* control : std::initializer_list<QWidget*>{answerLabel_, answerField_, checkButton_, hintButton_,
+                                                          solutionButton_})
+    if (control) control->show();
 }
 
 void PlayerWindow::ShowSolution(bool, const std::string& label) {
@@ -187,10 +215,7 @@ void PlayerWindow::ShowSolution(bool, const std::string& label) {
 
 void PlayerWindow::Say(const std::string& said) {
   if (!result_) return;
-  const QString text = QString::fromStdString(said);
-  result_->setText(text);
-  result_->setAccessibleName(text);
-  result_->show();
+  result_->setAccessibleName(QString::fromStdString(said));
   PlaceControls();
   // Read out by screen readers as it changes.
   QAccessibleEvent changed(result_, QAccessible::NameChanged);
@@ -209,41 +234,45 @@ void PlayerWindow::SelectAnswer() {
 
 void PlayerWindow::LeaveAnswer() { setFocus(); }
 
+Frame PlayerWindow::ClientFrame() const { return Frame{width(), height()}; }
+
+View PlayerWindow::CurrentView() const { return LayOut(session_, ClientFrame(), loadingText_, kMeasure); }
+
 QRect PlayerWindow::PictureRect() const {
   if (image_.isNull()) return {};
-  QSize fitted = image_.size().scaled(size(), Qt::KeepAspectRatio);
-  QRect target(QPoint(0, 0), fitted);
-  target.moveCenter(rect().center());
-  return target;
-}
-
-QFont PlayerWindow::SolutionFont() const {
-  QFont font = this->font();
-  font.setPixelSize(qMax(20, height() / 14));
-  font.setBold(true);
-  return font;
+  return ToQt(PictureBox(session_, ClientFrame(), kMeasure));
 }
 
 QRect PlayerWindow::SolutionRect() const {
   if (!session_.SolutionShown()) return {};
-  const QRect picture = PictureRect();
-  const QFontMetrics metrics(SolutionFont());
-  const int margin = metrics.height() / 2;
-  const QRect text = metrics.boundingRect(picture.adjusted(margin, 0, -margin, 0), Qt::AlignCenter | Qt::TextWordWrap,
-                                          QString::fromStdString(session_.Solution()));
-  const int height = qMin(picture.height(), text.height() + 2 * margin);
-  return QRect(picture.left(), picture.bottom() + 1 - height, picture.width(), height);
+  return ToQt(CurrentView().solution.box);
 }
 
 void PlayerWindow::PlaceControls() {
-  if (!panel_) return;
-  // The row's own layout first: a caption or the result just changed.
-  panel_->layout()->activate();
-  panel_->adjustSize();
-  const int margin = 12;
-  // Bottom right, above the band when it shows.
-  const int bottom = session_.SolutionShown() ? SolutionRect().top() : height();
-  panel_->move(qMax(0, width() - panel_->width() - margin), qMax(0, bottom - panel_->height() - margin));
+  if (!solutionButton_) return;
+  const View view = CurrentView();
+  const QFont font = Face(view.control_size, false);
+  const auto place = [&](QWidget* widget, Part part) {
+    const Control* control = view.Find(part);
+    if (!widget || !control) return;
+    widget->setFont(font);
+    widget->setGeometry(ToQt(control->box));
+  };
+  place(answerLabel_, Part::kAnswerLabel);
+  place(answerField_, Part::kAnswerField);
+  place(checkButton_, Part::kCheck);
+  place(hintButton_, Part::kHint);
+  place(solutionButton_, Part::kSolution);
+  if (result_ && view.verdict_band) {
+    // The view's lines, as the view broke them.
+    QStringList lines;
+    for (const std::string& line : view.verdict.lines) lines << Ui(line);
+    result_->setFont(font);
+    result_->setText(lines.join(QLatin1Char('\n')));
+    result_->setGeometry(ToQt(view.verdict.box));
+    result_->show();
+  }
+  update();
 }
 
 void PlayerWindow::resizeEvent(QResizeEvent*) { PlaceControls(); }
@@ -258,42 +287,24 @@ void PlayerWindow::showEvent(QShowEvent*) { firstFrame_.Shown(); }
 void PlayerWindow::paintEvent(QPaintEvent*) {
   BenchMark(Loading() ? "paint-loading" : "paint");
   QPainter painter(this);
-  painter.fillRect(rect(), kBackground);
-  if (Loading()) {
-    if (!loadingText_) return;
-    QFont font = painter.font();
-    font.setPixelSize(qMax(18, height() / 30));
-    painter.setFont(font);
-    painter.setPen(QColor(150, 150, 150));
-    painter.drawText(rect(), Qt::AlignCenter, Ui(kLoading));
+  painter.fillRect(rect(), ToQt(kBackground));
+  if (image_.isNull()) {
+    const View view = CurrentView();
+    if (view.painted) Draw(painter, view.centre);
     return;
   }
-  if (!image_.isNull()) {
-    const QRect picture = PictureRect();
-    if (picture.size() != image_.size()) painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(picture, image_);
-    BenchMark("painted-picture");
-    if (session_.SolutionShown()) {
-      // Plain text, never markup, on a band dark enough for any picture.
-      const QRect band = SolutionRect();
-      painter.fillRect(band, QColor(0, 0, 0, 225));
-      painter.setFont(SolutionFont());
-      painter.setPen(Qt::white);
-      const int margin = QFontMetrics(SolutionFont()).height() / 2;
-      painter.drawText(band.adjusted(margin, 0, -margin, 0), Qt::AlignCenter | Qt::TextWordWrap,
-                       QString::fromStdString(session_.Solution()));
-    }
-    // The picture is up: now the controls, which need fonts.
-    if (controlsDue_) QTimer::singleShot(0, this, &PlayerWindow::AddControls);
-    return;
+  // The picture's place needs no fonts: the first frame sets none up.
+  const QRect picture = PictureRect();
+  if (picture.size() != image_.size()) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(picture, image_);
+  BenchMark("painted-picture");
+  if (session_.SolutionShown()) {
+    const View view = CurrentView();
+    painter.fillRect(ToQt(view.solution.box), ToQt(kBandColour));
+    Draw(painter, view.solution);
   }
-  QFont font = painter.font();
-  font.setPixelSize(qMax(18, height() / 30));
-  painter.setFont(font);
-  painter.setPen(Qt::white);
-  const QRect text = rect().adjusted(width() / 10, 0, -width() / 10, 0);
-  painter.drawText(text, Qt::AlignCenter | Qt::TextWordWrap,
-                   message_ + QStringLiteral("\n\n") + Ui(kPressEscape));
+  // The picture is up: now the controls, which need fonts.
+  if (controlsDue_) QTimer::singleShot(0, this, &PlayerWindow::AddControls);
 }
 
 bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {

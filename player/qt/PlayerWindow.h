@@ -9,6 +9,7 @@
 #include "first_frame.h"
 #include "loader.h"
 #include "session.h"
+#include "view.h"
 
 class QLabel;
 class QLineEdit;
@@ -25,6 +26,8 @@ class PlayerWindow : public QWidget, private SessionDisplays {
   explicit PlayerWindow(LoadedPuzzle puzzle, QWidget* parent = nullptr);
 
   void ShowPuzzle(const LoadedPuzzle& puzzle);
+  // The working file's path, which the messages about it name.
+  void SetWorkingFile(std::string path) { workingFile_ = std::move(path); }
   bool Loading() const { return session_.State() == Session::Shows::kLoading; }
   // The rectangle the picture is drawn in: fitted, aspect kept, centred.
   QRect PictureRect() const;
@@ -36,6 +39,8 @@ class PlayerWindow : public QWidget, private SessionDisplays {
   QPushButton* SolutionButton() const { return solutionButton_; }
   // The band the solution is drawn in, empty while hidden.
   QRect SolutionRect() const;
+  // What the window draws now.
+  View CurrentView() const;
 
   // Solving: Enter puts the cursor in the answer field, Enter there checks,
   // H or "Un aiuto" gives one more letter. Null without a riddle.
@@ -45,6 +50,7 @@ class PlayerWindow : public QWidget, private SessionDisplays {
   QPushButton* CheckButton() const { return checkButton_; }
   QPushButton* HintButton() const { return hintButton_; }
   QLabel* Result() const { return result_; }
+  QLabel* AnswerLabel() const { return answerLabel_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -69,14 +75,15 @@ class PlayerWindow : public QWidget, private SessionDisplays {
   void RemoveControls();
   void AddControls();
   void PlaceControls();
-  QFont SolutionFont() const;
+  Frame ClientFrame() const;
 
   QImage image_;
   QString message_;
+  std::string workingFile_;
   bool loadingText_ = false;  // shown only when loading lasts
   bool controlsDue_ = false;  // the controls come once the picture is drawn
-  QWidget* panel_ = nullptr;  // the controls, bottom right
   QPushButton* solutionButton_ = nullptr;
+  QLabel* answerLabel_ = nullptr;
   QLineEdit* answerField_ = nullptr;
   QPushButton* checkButton_ = nullptr;
   QPushButton* hintButton_ = nullptr;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <sys/types.h>
 
+#include "decode_protocol.h"
 #include "messages.h"
 
 // What the child holds: the puzzle, the pipe the screen size comes down, a
@@ -25,7 +26,7 @@ using ChildJob = void (*)(const ChildEnds&);  // never returns
 
 struct DecodeChild {
   pid_t pid = -1;
-  int request = -1;  // the player writes the screen size here
+  int request = -1;  // the player writes its request here
   int done = -1;     // one byte comes here once the answer is whole
   int answer = -1;   // the memory file the child writes its answer into
 };
@@ -60,8 +61,12 @@ inline constexpr std::size_t kAnswerAlignment = 64;
 // touches of a mapping would.
 bool WriteAnswerFile(int answer, std::string_view lead, std::string_view pixels);
 
-// In the player. Sends the size to fit the picture to; the child goes on then.
-bool SendScreenSize(const DecodeChild& child, int width, int height);
+// In the player. Sends the request (the size to fit the picture to); the
+// child goes on then.
+bool SendRequest(const DecodeChild& child, const DecodeRequest& request);
+// In the child. The player's request, once it comes; none when the player
+// gave up or sent something else.
+std::optional<DecodeRequest> ReceiveRequest(const ChildEnds& ends);
 // The child's answer, once it said it is done: sealed first, so that nothing
 // the child does afterwards can change or shorten it, then mapped read-only.
 // `bytes` is the answer (at most `limit` bytes); `mapping` owns the mapping

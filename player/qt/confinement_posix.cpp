@@ -173,13 +173,19 @@ DecodeChild StartDecodeChild(int puzzleFd, ChildJob job) {
   return child;
 }
 
-bool SendScreenSize(const DecodeChild& child, int width, int height) {
-  const std::uint32_t screen[2] = {std::uint32_t(width), std::uint32_t(height)};
-  // Eight bytes always fit in an empty pipe; a dead child gives EPIPE.
+bool SendRequest(const DecodeChild& child, const DecodeRequest& request) {
+  const std::string bytes = WriteRequest(request);
+  // A request always fits in an empty pipe; a dead child gives EPIPE.
   const auto previous = ::signal(SIGPIPE, SIG_IGN);
-  const bool sent = WriteAll(child.request, reinterpret_cast<const char*>(screen), sizeof screen);
+  const bool sent = WriteAll(child.request, bytes.data(), bytes.size());
   ::signal(SIGPIPE, previous);
   return sent;
+}
+
+std::optional<DecodeRequest> ReceiveRequest(const ChildEnds& ends) {
+  std::string bytes(kRequestBytes, '\0');
+  if (!ReadAll(ends.request, bytes.data(), bytes.size())) return std::nullopt;
+  return ReadRequest(bytes);
 }
 
 bool WriteAnswerFile(int answer, std::string_view lead, std::string_view pixels) {

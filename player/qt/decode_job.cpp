@@ -89,10 +89,10 @@ void RunDecodeJob(const ChildEnds& ends) {
   PuzzleDecoder decoder(QByteArray::fromStdString(bytes));
   bytes = std::string();
   BenchMark("child-parsed");
-  std::uint32_t screen[2];
-  if (!ReadAll(ends.request, reinterpret_cast<char*>(screen), sizeof screen)) ::_exit(0);  // the player gave up
+  const std::optional<DecodeRequest> request = ReceiveRequest(ends);
+  if (!request) ::_exit(0);  // the player gave up
   BenchMark("child-size");
-  const LoadedPuzzle puzzle = decoder.Finish(QSize(int(screen[0] & 0x7FFF), int(screen[1] & 0x7FFF)));
+  const LoadedPuzzle puzzle = decoder.Finish(QSize(int(request->box_width), int(request->box_height)));
   BenchMark("child-finished");
   // The picture goes through shared memory, in one pass from the image's own
   // lines to where the window draws them from: a pipe would take it 64 KiB

@@ -5,7 +5,8 @@
 
 #include <cstring>
 
-#include "answer.h"
+#include "decode_protocol.h"
+#include "view.h"
 #include "bounds.h"
 #include "messages.h"
 #include "picture_header.h"
@@ -16,7 +17,7 @@ namespace corvella::player {
 
 namespace {
 
-std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
+std::string_view AsView(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
 
 QString Ui(const std::string& text) { return QString::fromStdString(text); }
 
@@ -36,9 +37,7 @@ QByteArray LikelyFormat(std::string_view bytes) {
 
 }  // namespace
 
-LoadedPuzzle Refused(const std::string& message) { return LoadedPuzzle{QImage(), Ui(message), QString()}; }
-
-LoadedPuzzle Refused(Message why) { return LoadedPuzzle{QImage(), Ui(Text(why)), QString(), why}; }
+LoadedPuzzle Refused(Message why) { return LoadedPuzzle{QImage(), why, QString()}; }
 
 QString SvgDescription(const QByteArray& svg) {
   // A stream reader has no entity resolver unless given one: an external
@@ -78,15 +77,21 @@ QString SvgDescription(const QByteArray& svg) {
 }
 
 PuzzleDecoder::PuzzleDecoder(const QByteArray& bytes) : bytes_(bytes) {
-  if (const auto refused = CheckPuzzleBytes(View(bytes_))) {
+  if (const auto refused = CheckPuzzleBytes(AsView(bytes_))) {
     refused_ = *refused;
     return;
   }
   // A PNG goes to libspng once the screen is known, its header already
   // checked by the core; Qt's readers (and their plugins, costly to look up)
   // are opened only for a PNG that path does not take.
-  png_ = Sniff(View(bytes_)) == Format::kPng;
+  png_ = Sniff(AsView(bytes_)) == Format::kPng;
   if (!png_) OpenReader();
+  // The solution needs no screen: read while the window starts.
+  if (format_ == "svg") {
+    solution_ = SvgDescription(bytes_);
+  } else if (const auto text = ReadSolution(AsView(bytes_))) {
+    solution_ = Ui(*text);
+  }
 }
 
 void PuzzleDecoder::OpenReader() {
@@ -98,7 +103,7 @@ void PuzzleDecoder::OpenReader() {
   // before the built-in decoders, loading them all (the SVG module, libjpeg)
   // even for a PNG. What the first bytes already say goes straight to its
   // decoder; the rest is told from its content as before.
-  const QByteArray likely = LikelyFormat(View(bytes_));
+  const QByteArray likely = LikelyFormat(AsView(bytes_));
   reader_.setDevice(&buffer_);
   reader_.setFormat(likely);
   reader_.setAutoDetectImageFormat(likely.isEmpty());
@@ -141,12 +146,19 @@ QImage PuzzleDecoder::Read() {
 
 LoadedPuzzle PuzzleDecoder::Finish(QSize screen) {
   if (refused_) return Refused(*refused_);
+  const QString solution = solution_;
+  // A picture with a solution comes with the control row below it: fitted
+  // to where the window will draw it, it is drawn as it comes.
+  if (!solution.isEmpty() && !screen.isEmpty()) {
+    const Box area = PictureArea(Frame{screen.width(), screen.height()}, true);
+    if (!area.Empty()) screen = QSize(area.width, area.height);
+  }
   QImage image = image_;
   image_ = QImage();
   // A PNG is shrunk while it decodes; one that path does not take is read
   // as any other file.
   if (png_) {
-    image = DecodePngFitted(View(bytes_), screen);
+    image = DecodePngFitted(AsView(bytes_), screen);
     if (image.isNull()) {
       OpenReader();
       if (refused_) return Refused(*refused_);
@@ -160,13 +172,6 @@ LoadedPuzzle PuzzleDecoder::Finish(QSize screen) {
       reader_.setScaledSize(declared_.scaled(screen, Qt::KeepAspectRatio));
     image = Read();
     if (image.isNull()) return Refused(*refused_);
-  }
-
-  QString solution;
-  if (format_ == "svg") {
-    solution = SvgDescription(bytes_);
-  } else if (const auto text = ReadSolution(View(bytes_))) {
-    solution = Ui(*text);
   }
 
   // The window draws what it gets at once: fitted to the screen, in the
@@ -183,37 +188,24 @@ LoadedPuzzle PuzzleDecoder::Finish(QSize screen) {
   image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                         : QImage::Format_RGB32);
   if (image.isNull()) return Refused(Message::kPictureTooLarge);
-  return LoadedPuzzle{image, QString(), solution};
+  return LoadedPuzzle{image, std::nullopt, solution};
 }
 
 LoadedPuzzle DecodePuzzle(const QByteArray& bytes, QSize screen) { return PuzzleDecoder(bytes).Finish(screen); }
 
-namespace {
-
-QByteArray AnswerText(const LoadedPuzzle& puzzle) {
-  if (puzzle.image.isNull()) return {};
-  return puzzle.solution.toUtf8().left(kMaxAnswerText);
-}
-
-// The decoder says why in the core's words; the answer names which of the
-// core's messages they are, and the window words it again itself.
-Message Why(const LoadedPuzzle& puzzle) { return puzzle.why.value_or(Message::kNotAPicture); }
-
-AnswerHeader Header(const LoadedPuzzle& puzzle, std::size_t text) {
-  if (puzzle.image.isNull()) return MessageHeader(Why(puzzle));
-  const auto format = puzzle.image.format() == QImage::Format_ARGB32_Premultiplied
-                          ? PixelFormat::kPremultiplied
-                          : PixelFormat::kOpaque;
-  return PictureHeader(std::uint32_t(puzzle.image.width()), std::uint32_t(puzzle.image.height()), format,
-                                 text);
-}
-
-}  // namespace
-
 QByteArray AnswerLead(const LoadedPuzzle& puzzle) {
-  const QByteArray text = AnswerText(puzzle);
-  const auto header = Header(puzzle, std::size_t(text.size()));
-  return QByteArray(Bytes(header).data(), qsizetype(sizeof header)) + text;
+  std::string lead;
+  if (puzzle.image.isNull()) {
+    // A decoder always says why. Were it ever not to, no guess is made: a
+    // code the child may not send, which the window finds malformed.
+    lead = WriteRefusal(puzzle.refusal.value_or(Message::kMalformedAnswer));
+  } else {
+    const auto format = puzzle.image.format() == QImage::Format_ARGB32_Premultiplied ? PixelFormat::kPremultiplied
+                                                                                       : PixelFormat::kOpaque;
+    lead = WritePictureLead(std::uint32_t(puzzle.image.width()), std::uint32_t(puzzle.image.height()), format,
+                            puzzle.solution.toStdString());
+  }
+  return QByteArray::fromStdString(lead);
 }
 
 std::string_view AnswerPixels(const LoadedPuzzle& puzzle) {
@@ -226,11 +218,11 @@ QByteArray EncodeAnswer(const LoadedPuzzle& puzzle) {
   return AnswerLead(puzzle) + QByteArray(pixels.data(), qsizetype(pixels.size()));
 }
 
-std::optional<LoadedPuzzle> ReadPuzzleAnswer(std::string_view bytes, QSize screen, std::shared_ptr<const void> owner) {
-  const auto answer = ReadAnswer(bytes, std::uint32_t(qMax(0, screen.width())),
-                                           std::uint32_t(qMax(0, screen.height())));
+std::optional<LoadedPuzzle> ReadPuzzleAnswer(std::string_view bytes, const DecodeRequest& request,
+                                             std::shared_ptr<const void> owner) {
+  const auto answer = ReadAnswer(bytes, request);
   if (!answer) return std::nullopt;
-  if (!answer->picture()) return Refused(*answer->message);
+  if (answer->refusal) return Refused(*answer->refusal);
   const auto& h = answer->header;
   const QImage::Format format = h.format == std::uint32_t(PixelFormat::kPremultiplied)
                                     ? QImage::Format_ARGB32_Premultiplied
@@ -246,12 +238,12 @@ std::optional<LoadedPuzzle> ReadPuzzleAnswer(std::string_view bytes, QSize scree
       delete keep;
       return std::nullopt;
     }
-    return LoadedPuzzle{image, QString(), Ui(answer->text)};
+    return LoadedPuzzle{image, std::nullopt, Ui(answer->solution)};
   }
   QImage image(int(h.width), int(h.height), format);
   if (image.isNull() || image.bytesPerLine() != qsizetype(h.bytes_per_line)) return std::nullopt;
   std::memcpy(image.bits(), answer->pixels.data(), answer->pixels.size());
-  return LoadedPuzzle{image, QString(), Ui(answer->text)};
+  return LoadedPuzzle{image, std::nullopt, Ui(answer->solution)};
 }
 
 }  // namespace corvella::player

@@ -16,20 +16,18 @@
 #include <optional>
 #include <string_view>
 
+#include "decode_protocol.h"
 #include "messages.h"
 
 namespace corvella::player {
 
 struct LoadedPuzzle {
-  QImage image;      // null when the file cannot be shown
-  QString message;   // why, in Italian, when image is null
-  QString solution;  // plain text from the file's description; empty when it has none
-  std::optional<Message> why = std::nullopt;  // the decoder's reason, when image is null and it gave one
+  QImage image;                    // null when the file cannot be shown
+  std::optional<Message> refusal;  // why, exactly when image is null; the window words it
+  QString solution;                // plain text from the file's description; empty when it has none
 };
 
-// A message in place of a picture: a text of its own (the working file's
-// reading, with its path), or one of the player's messages.
-LoadedPuzzle Refused(const std::string& message);
+// A message in place of a picture.
 LoadedPuzzle Refused(Message why);
 
 // Decodes a whole puzzle file's bytes, told apart by content, into a picture
@@ -62,12 +60,13 @@ class PuzzleDecoder {
   QSize declared_;
   bool png_ = false;  // tried first with libspng
   QImage image_;     // decoded early
+  QString solution_;  // read early
   std::optional<Message> refused_;  // set once the file is refused
 };
 
-// The answer the child writes (the core's format): its header and text, then
-// the picture's pixels (the image's own lines); EncodeAnswer gives both as
-// one array.
+// The answer the child writes (the core's protocol): its header and
+// solution, or a whole refusal; then a picture's pixels (the image's own
+// lines). EncodeAnswer gives both as one array.
 QByteArray AnswerLead(const LoadedPuzzle& puzzle);
 std::string_view AnswerPixels(const LoadedPuzzle& puzzle);
 QByteArray EncodeAnswer(const LoadedPuzzle& puzzle);
@@ -75,7 +74,7 @@ QByteArray EncodeAnswer(const LoadedPuzzle& puzzle);
 // an `owner` (the answer's mapping), the picture is drawn from its lines where
 // they lie, which must then be aligned, and keeps the owner alive; without, it
 // is copied.
-std::optional<LoadedPuzzle> ReadPuzzleAnswer(std::string_view bytes, QSize screen,
+std::optional<LoadedPuzzle> ReadPuzzleAnswer(std::string_view bytes, const DecodeRequest& request,
                                              std::shared_ptr<const void> owner = {});
 
 }  // namespace corvella::player

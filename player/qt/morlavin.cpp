@@ -20,6 +20,16 @@
 
 using namespace corvella::player;
 
+namespace {
+
+// The picture fitted within `box`; the window lays it over its own ground.
+DecodeRequest Request(QSize box) {
+  return DecodeRequest{std::uint32_t(qBound(1, box.width(), int(kMaxBoxSide))),
+                       std::uint32_t(qBound(1, box.height(), int(kMaxBoxSide))), kBackground.Pixel()};
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   (void)argc;
   BenchMark("main");
@@ -46,7 +56,7 @@ int main(int argc, char* argv[]) {
     const char* display = std::getenv("DISPLAY");
     asking = std::thread([&early, &child, display] {
       early = EarlyWorkArea(display);
-      if (early && !SendScreenSize(child, early->width(), early->height())) early.reset();
+      if (early && !SendRequest(child, Request(*early))) early.reset();
       if (early) BenchMark("early-size");
     });
   }
@@ -64,14 +74,15 @@ int main(int argc, char* argv[]) {
   // Where the early size differs from the toolkit's (several monitors), the
   // window scales the picture as it draws it.
   const QSize fit = early.value_or(available.size() * ratio);
-  DecodeClient decoder(child, fit, early.has_value());
-  if (file.message.empty()) decoder.Start();
+  DecodeClient decoder(child, Request(fit), early.has_value());
+  if (!file.refusal) decoder.Start();
   // Closing while the child decodes ends it at once.
   QObject::connect(&application, &QCoreApplication::aboutToQuit, &decoder, &DecodeClient::Stop);
 
   PlayerWindow window;
+  window.SetWorkingFile(working);
   QObject::connect(&decoder, &DecodeClient::Finished, &window, &PlayerWindow::ShowPuzzle);
-  if (!file.message.empty()) window.ShowPuzzle(Refused(file.message));
+  if (file.refusal) window.ShowPuzzle(Refused(*file.refusal));
   // Without a window manager a maximize request does nothing: fill the screen ourselves.
   window.setGeometry(available);
   window.showMaximized();

@@ -2,15 +2,18 @@
 // never hangs the player) and with the checks that need no byte of it read.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "messages.h"
 
 namespace corvella::player {
 
 struct PuzzleFile {
   int fd = -1;
-  std::string message;  // UTF-8; empty when fd is open
+  std::optional<Message> refusal;  // set when fd is not open
 };
-// A regular, non-empty file of at most kMaxPuzzleBytes, or the message to show.
+// A regular, non-empty file of at most kMaxPuzzleBytes, or why not.
 PuzzleFile OpenPuzzle(const std::string& path);
 // The whole file (a file cut while it is read is taken as it stands); false
 // when it is no longer within bounds.

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include "bounds.h"
-#include "messages.h"
 
 namespace corvella::player {
 
@@ -16,11 +15,11 @@ PuzzleFile OpenPuzzle(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat info {};
   const bool opened = fd >= 0 && ::fstat(fd, &info) == 0;
-  if (opened && S_ISDIR(info.st_mode)) file.message = Text(Message::kFolderInPlace, path);
-  else if (!opened || !S_ISREG(info.st_mode)) file.message = Text(Message::kMissingFile, path);
-  else if (info.st_size == 0) file.message = Text(Message::kEmptyFile);
-  else if (std::uint64_t(info.st_size) > kMaxPuzzleBytes) file.message = Text(Message::kFileTooLarge);
-  if (!file.message.empty()) {
+  if (opened && S_ISDIR(info.st_mode)) file.refusal = Message::kFolderInPlace;
+  else if (!opened || !S_ISREG(info.st_mode)) file.refusal = Message::kMissingFile;
+  else if (info.st_size == 0) file.refusal = Message::kEmptyFile;
+  else if (std::uint64_t(info.st_size) > kMaxPuzzleBytes) file.refusal = Message::kFileTooLarge;
+  if (file.refusal) {
     if (fd >= 0) ::close(fd);
     return file;
   }

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "answer.h"
+#include "decode_protocol.h"
 #include "bounds.h"
 #include "decoder.h"
 #include "state_report.h"
@@ -321,83 +321,88 @@ std::string ConfinementReport(const std::string& token_report) {
 
 }  // namespace
 
-int RunDecodeChild(int argc, wchar_t** argv) {
-  if (argc < 5) return 2;
+// The child's side, in the order it goes: its starting token dropped before
+// one byte of the file is in it, the request and the bytes read, the test
+// hook's faults, the decode, the answer written.
+int RunDecodeChild() {
   // A crash here ends this child at once and quietly: no error box, and no
   // debugger started (which would hold the answer pipe open).
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   SetUnhandledExceptionFilter(EndQuietly);
-  const std::uint32_t box_width = std::wcstoul(argv[2], nullptr, 10);
-  const std::uint32_t box_height = std::wcstoul(argv[3], nullptr, 10);
-  const std::uint32_t background = std::wcstoul(argv[4], nullptr, 10);
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE), out = GetStdHandle(STD_OUTPUT_HANDLE);
-  // Not one byte of the file is read while the starting token is held.
+  const auto answer = [out](const std::string& bytes) { return WriteAll(out, bytes.data(), bytes.size()) ? 0 : 2; };
   const DecoderFault fault = ParseDecoderFault(TestFault());
   std::string token_report;
-  if (!DropStartingToken(fault == DecoderFault::kConfinement ? &token_report : nullptr)) {
-    const AnswerHeader header = MessageHeader(Message::kCannotStartReading);
-    return WriteAll(out, &header, sizeof header) ? 0 : 2;
-  }
+  if (!DropStartingToken(fault == DecoderFault::kConfinement ? &token_report : nullptr))
+    return answer(WriteRefusal(Message::kCannotStartReading));
+
+  std::string request_bytes(kRequestBytes, '\0');
+  if (!ReadAll(in, request_bytes.data(), request_bytes.size())) return 2;
+  const std::optional<DecodeRequest> request = ReadRequest(request_bytes);
   std::uint64_t size = 0;
-  if (!ReadAll(in, &size, sizeof size) || size > kMaxPuzzleBytes) return 2;
+  if (!request || !ReadAll(in, &size, sizeof size) || size > kMaxPuzzleBytes) return 2;
   std::string bytes(std::size_t(size), '\0');
   if (!ReadAll(in, bytes.data(), bytes.size())) return 2;
+
   // Test hook: a decoder that crashes or never returns, which only this child
   // may suffer, or a report of the child's confinement.
   switch (fault) {
     case DecoderFault::kCrash: RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr); break;
     case DecoderFault::kHang: Sleep(INFINITE); break;
-    case DecoderFault::kConfinement: {
-      const std::string report = ConfinementReport(token_report);
-      const AnswerHeader header = MessageHeader(Message::kNotAPicture, report.size());
-      return WriteAll(out, &header, sizeof header) && WriteAll(out, report.data(), report.size()) ? 0 : 2;
-    }
+    case DecoderFault::kConfinement: return answer(WriteRefusal(Message::kNotAPicture, ConfinementReport(token_report)));
     default: break;
   }
+
   Decoded decoded;
   try {
-    decoded = DecodePuzzle(bytes, box_width, box_height, background);
+    decoded = DecodePuzzle(bytes, request->box_width, request->box_height, request->background);
   } catch (const std::bad_alloc&) {
     decoded = Decoded{Message::kPictureTooLarge, {}, {}};
   }
-  if (decoded.refused) {
-    const AnswerHeader header = MessageHeader(*decoded.refused);
-    return WriteAll(out, &header, sizeof header) ? 0 : 2;
-  }
+  if (decoded.refused) return answer(WriteRefusal(*decoded.refused));
   const Picture& picture = decoded.picture;
-  const AnswerHeader header = PictureHeader(picture.width, picture.height, PixelFormat::kOpaque, decoded.solution.size());
-  const bool sent = WriteAll(out, &header, sizeof header) &&
-                    WriteAll(out, decoded.solution.data(), decoded.solution.size()) &&
-                    WriteAll(out, picture.pixels.data(), picture.pixels.size() * 4);
-  return sent ? 0 : 2;
+  const std::string lead = WritePictureLead(picture.width, picture.height, PixelFormat::kOpaque, decoded.solution);
+  return WriteAll(out, lead.data(), lead.size()) && WriteAll(out, picture.pixels.data(), picture.pixels.size() * 4)
+             ? 0
+             : 2;
 }
 
-ChildAnswer DecodeInChild(const std::wstring& program, std::string bytes, std::uint32_t box_width,
-                          std::uint32_t box_height, std::uint32_t background) {
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  Handle to_child_read, to_child_write, from_child_read, from_child_write;
-  if (!CreatePipe(&to_child_read.h, &to_child_write.h, &inherit, 1 << 16) ||
-      !CreatePipe(&from_child_read.h, &from_child_write.h, &inherit, 1 << 16) ||
-      !SetHandleInformation(to_child_write.h, HANDLE_FLAG_INHERIT, 0) ||
-      !SetHandleInformation(from_child_read.h, HANDLE_FLAG_INHERIT, 0))
-    return Failed(Message::kCannotStartReading);
+namespace {
 
-  std::wstring command = L"\"" + program + L"\" " + kDecodeChildSwitch + L" " + std::to_wstring(box_width) +
-                         L" " + std::to_wstring(box_height) + L" " + std::to_wstring(background);
+// A decode child running, confined, with the player's ends of its pipes.
+struct RunningChild {
+  Handle process, thread, job;
+  Handle to_child, from_child;
+  ChildTokens tokens;
+};
+
+// Starts the child suspended under its tokens, with only its two pipe ends,
+// confines it to a job and lets it run; none when any step is refused, and
+// the child is then ended unrun.
+std::optional<Message> StartChild(const std::wstring& program, RunningChild& child) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  Handle to_child_read, from_child_write;
+  if (!CreatePipe(&to_child_read.h, &child.to_child.h, &inherit, 1 << 16) ||
+      !CreatePipe(&child.from_child.h, &from_child_write.h, &inherit, 1 << 16) ||
+      !SetHandleInformation(child.to_child.h, HANDLE_FLAG_INHERIT, 0) ||
+      !SetHandleInformation(child.from_child.h, HANDLE_FLAG_INHERIT, 0))
+    return Message::kCannotStartReading;
+
+  std::wstring command = L"\"" + program + L"\" " + kDecodeChildSwitch;
   // The child inherits its two pipe ends and no other handle of the player's.
   HANDLE inherited[] = {to_child_read.h, from_child_write.h};
   SIZE_T list_size = 0;
   InitializeProcThreadAttributeList(nullptr, 1, 0, &list_size);
   std::string list_bytes(list_size, '\0');
   auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list_bytes.data());
-  if (!InitializeProcThreadAttributeList(list, 1, 0, &list_size)) return Failed(Message::kCannotStartReading);
+  if (!InitializeProcThreadAttributeList(list, 1, 0, &list_size)) return Message::kCannotStartReading;
   struct ListEnd {
     LPPROC_THREAD_ATTRIBUTE_LIST list;
     ~ListEnd() { DeleteProcThreadAttributeList(list); }
   } list_end{list};
   if (!UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited, sizeof inherited, nullptr,
                                  nullptr))
-    return Failed(Message::kCannotStartReading);
+    return Message::kCannotStartReading;
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof startup;
   startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
@@ -405,75 +410,90 @@ ChildAnswer DecodeInChild(const std::wstring& program, std::string bytes, std::u
   startup.StartupInfo.hStdOutput = from_child_write.h;
   startup.StartupInfo.hStdError = from_child_write.h;
   startup.lpAttributeList = list;
-  ChildTokens tokens;
-  if (!MakeTokens(tokens)) return Failed(Message::kCannotStartReading);
+  if (!MakeTokens(child.tokens)) return Message::kCannotStartReading;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessAsUserW(tokens.decoding.h, program.c_str(), command.data(), nullptr, nullptr, TRUE,
+  if (!CreateProcessAsUserW(child.tokens.decoding.h, program.c_str(), command.data(), nullptr, nullptr, TRUE,
                             CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo,
                             &process))
-    return Failed(Message::kCannotStartReading);
-  Handle process_handle{process.hProcess}, thread_handle{process.hThread};
+    return Message::kCannotStartReading;
+  child.process.h = process.hProcess;
+  child.thread.h = process.hThread;
 
   // Confined before it runs a single instruction of its own, or never run.
-  Handle job{CreateJobObjectW(nullptr, nullptr)};
+  child.job.h = CreateJobObjectW(nullptr, nullptr);
   const bool refused = ParseDecoderFault(TestFault()) == DecoderFault::kUnconfinable;  // test hook
   HANDLE first_thread = process.hThread;
-  if (!job.h || refused || !SetThreadToken(&first_thread, tokens.starting.h) || !Confine(job.h, process.hProcess)) {
+  if (!child.job.h || refused || !SetThreadToken(&first_thread, child.tokens.starting.h) ||
+      !Confine(child.job.h, process.hProcess)) {
     TerminateProcess(process.hProcess, 1);
-    return Failed(Message::kCannotStartReading);
+    return Message::kCannotStartReading;
   }
   ResumeThread(process.hThread);
+  // Its ends close with this scope: only the child holds them from here, so
+  // that its death ends the player's reads and writes.
+  return std::nullopt;
+}
+
+// The request, then the file's bytes with their length; let go of once sent.
+bool SendPuzzle(RunningChild& child, const DecodeRequest& request, std::string bytes) {
+  const std::string head = WriteRequest(request);
+  const std::uint64_t size = bytes.size();
+  const bool sent = WriteAll(child.to_child.h, head.data(), head.size()) &&
+                    WriteAll(child.to_child.h, &size, sizeof size) &&
+                    WriteAll(child.to_child.h, bytes.data(), bytes.size());
+  std::string().swap(bytes);  // the child has its own copy now
+  child.to_child.Close();
+  return sent;
+}
+
+// The child's answer, read as far as its header says and checked whole.
+ChildAnswer ReceiveAnswer(RunningChild& child, const DecodeRequest& request) {
+  AnswerHeader header{};
+  if (!ReadAll(child.from_child.h, &header, sizeof header)) return Failed(Message::kInterrupted);
+  const std::string_view head(reinterpret_cast<const char*>(&header), sizeof header);
+  if (!ReadAnswerHeader(head, request)) return Failed(Message::kMalformedAnswer);
+  std::string whole(std::size_t(AnswerBytes(header)), '\0');
+  std::memcpy(whole.data(), &header, sizeof header);
+  if (!ReadAll(child.from_child.h, whole.data() + sizeof header, whole.size() - sizeof header))
+    return Failed(Message::kInterrupted);
+  const auto read = ReadAnswer(whole, request);
+  if (!read) return Failed(Message::kMalformedAnswer);
+  if (read->refusal) {
+    ChildAnswer answer = Failed(*read->refusal);
+    // The report is only ever the test hook's, never shown.
+    if (ParseDecoderFault(TestFault()) == DecoderFault::kConfinement)
+      answer.confinement = "requested " + JobLimits(child.job.h) + " " + TokenReport(child.tokens.decoding.h) +
+                           " | child " + read->report;
+    return answer;
+  }
+  ChildAnswer answer{std::nullopt, Picture{header.width, header.height, {}}, read->solution, {}};
+  answer.picture.pixels.resize(std::size_t(header.width) * header.height);
+  std::memcpy(answer.picture.pixels.data(), read->pixels.data(), read->pixels.size());
+  return answer;
+}
+
+}  // namespace
+
+ChildAnswer DecodeInChild(const std::wstring& program, std::string bytes, const DecodeRequest& request) {
+  RunningChild child;
+  if (const std::optional<Message> refused = StartChild(program, child)) return Failed(*refused);
   // A child past its deadline is ended, with anything it started that might
   // hold the pipes, which ends the reads and writes below.
   std::atomic<bool> late{false};
-  std::thread watchdog([handle = process.hProcess, job = job.h, &late] {
-    if (WaitForSingleObject(handle, DWORD(kDecodeDeadlineMs + kChildProcessStartMs)) == WAIT_TIMEOUT) {
+  std::thread watchdog([process = child.process.h, job = child.job.h, &late] {
+    if (WaitForSingleObject(process, DWORD(kDecodeDeadlineMs + kChildProcessStartMs)) == WAIT_TIMEOUT) {
       late = true;
       if (job) TerminateJobObject(job, 1);
-      TerminateProcess(handle, 1);
+      TerminateProcess(process, 1);
     }
   });
-  // Only the child may hold these ends, so that its death ends our reads and
-  // writes.
-  to_child_read.Close();
-  from_child_write.Close();
-
-  ChildAnswer answer = Failed(Message::kInterrupted);
-  const std::uint64_t size = bytes.size();
-  const bool sent = WriteAll(to_child_write.h, &size, sizeof size) && WriteAll(to_child_write.h, bytes.data(), bytes.size());
-  std::string().swap(bytes);  // the child has its own copy now
-  to_child_write.Close();
-  AnswerHeader header{};
-  if (sent && ReadAll(from_child_read.h, &header, sizeof header)) {
-    const std::string_view head(reinterpret_cast<const char*>(&header), sizeof header);
-    if (!ReadAnswerHeader(head, box_width, box_height)) {
-      answer = Failed(Message::kMalformedAnswer);
-    } else {
-      std::string whole(std::size_t(AnswerBytes(header)), '\0');
-      std::memcpy(whole.data(), &header, sizeof header);
-      if (ReadAll(from_child_read.h, whole.data() + sizeof header, whole.size() - sizeof header)) {
-        const auto read = ReadAnswer(whole, box_width, box_height);
-        if (!read) {
-          answer = Failed(Message::kMalformedAnswer);
-        } else if (!read->picture()) {
-          // The child names the message; its text is only ever a report.
-          answer = Failed(*read->message);
-          if (ParseDecoderFault(TestFault()) == DecoderFault::kConfinement)
-            answer.confinement =
-                "requested " + JobLimits(job.h) + " " + TokenReport(tokens.decoding.h) + " | child " + read->text;
-        } else {
-          answer = ChildAnswer{std::nullopt, Picture{header.width, header.height, {}}, read->text, {}};
-          answer.picture.pixels.resize(std::size_t(header.width) * header.height);
-          std::memcpy(answer.picture.pixels.data(), read->pixels.data(), read->pixels.size());
-        }
-      }
-    }
-  }
+  ChildAnswer answer = SendPuzzle(child, request, std::move(bytes)) ? ReceiveAnswer(child, request)
+                                                                     : Failed(Message::kInterrupted);
   // Never leave a child behind, whatever it answered.
-  if (job.h) TerminateJobObject(job.h, 1);
-  TerminateProcess(process.hProcess, 1);
+  if (child.job.h) TerminateJobObject(child.job.h, 1);
+  TerminateProcess(child.process.h, 1);
   watchdog.join();
-  if (late && answer.message) answer = Failed(Message::kTooSlow);
+  if (late && answer.refusal) answer = Failed(Message::kTooSlow);
   return answer;
 }
 

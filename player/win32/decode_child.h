@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "decode_protocol.h"
 #include "messages.h"
 #include "picture.h"
 
@@ -18,12 +19,12 @@ namespace corvella::player {
 // The switch that makes the player a decoding child.
 inline constexpr wchar_t kDecodeChildSwitch[] = L"--morlavin-decode-child";
 
-// The child's side: reads stdin to its end, decodes, writes the answer to
-// stdout. Arguments after the switch: box width, box height, background.
-int RunDecodeChild(int argc, wchar_t** argv);
+// The child's side: reads the request and the file's bytes from stdin,
+// decodes, writes the answer to stdout.
+int RunDecodeChild();
 
 struct ChildAnswer {
-  std::optional<Message> message;  // set when there is no picture
+  std::optional<Message> refusal;  // set when there is no picture; the window words it
   Picture picture;
   std::string solution;  // UTF-8, checked again by the core's rule
   std::string confinement;  // the child's own report, under the test hook only
@@ -39,7 +40,6 @@ struct ChildAnswer {
 // A child that cannot be so confined is never resumed: it gives the message
 // of a child that cannot be started. One that outlives its deadline, dies, or
 // answers something malformed gives the message saying so.
-ChildAnswer DecodeInChild(const std::wstring& program, std::string bytes, std::uint32_t box_width,
-                          std::uint32_t box_height, std::uint32_t background);
+ChildAnswer DecodeInChild(const std::wstring& program, std::string bytes, const DecodeRequest& request);
 
 }  // namespace corvella::player

@@ -19,14 +19,11 @@ void AnswerDelivery::To(HWND window) {
   SetEvent(destination_->ready);
 }
 
-AnswerDelivery StartDecoding(std::wstring program, std::string bytes, std::uint32_t box_width,
-                             std::uint32_t box_height, std::uint32_t background, bool no_child) {
+AnswerDelivery StartDecoding(std::wstring program, std::string bytes, const DecodeRequest& request, bool no_child) {
   auto destination = std::make_shared<AnswerDelivery::Destination>();
-  std::thread([destination, program = std::move(program), bytes = std::move(bytes), box_width, box_height,
-               background, no_child]() mutable {
+  std::thread([destination, program = std::move(program), bytes = std::move(bytes), request, no_child]() mutable {
     auto* answer = new ChildAnswer(no_child ? ChildAnswer{Message::kCannotStartReading, {}, {}, {}}
-                                            : DecodeInChild(program, std::move(bytes), box_width, box_height,
-                                                            background));
+                                            : DecodeInChild(program, std::move(bytes), request));
     WaitForSingleObject(destination->ready, INFINITE);
     if (!PostMessageW(destination->window, kDecodedMessage, 0, LPARAM(answer))) delete answer;
   }).detach();

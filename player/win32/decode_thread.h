@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "decode_protocol.h"
+
 namespace corvella::player {
 
 // Posted to the window with the answer (a ChildAnswer*, the window's to delete) as LPARAM.
@@ -24,11 +26,10 @@ class AnswerDelivery {
   std::shared_ptr<Destination> destination_;
 };
 
-// Starts decoding `bytes` in a child started from `program`, at most
-// box_width x box_height, laid over `background` (0xRRGGBB); with `no_child`
-// (a test hook) as if no child could be started. The answer waits for the
-// window: a message to the thread would be lost while the user moves it.
-AnswerDelivery StartDecoding(std::wstring program, std::string bytes, std::uint32_t box_width,
-                             std::uint32_t box_height, std::uint32_t background, bool no_child);
+// Starts decoding `bytes` as `request` asks in a child started from
+// `program`; with `no_child` (a test hook) as if no child could be started.
+// The answer waits for the window: a message to the thread would be lost
+// while the user moves it.
+AnswerDelivery StartDecoding(std::wstring program, std::string bytes, const DecodeRequest& request, bool no_child);
 
 }  // namespace corvella::player

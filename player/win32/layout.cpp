@@ -1,101 +1,101 @@
-// The window's layout and fonts: the picture fitted to the client area, the
-// controls in a row in the lower right corner, sized from the window.
+// The window's layout: the view's boxes given to the picture and the
+// controls, and text measured for the view in the player's face.
 #include <algorithm>
 
-#include "messages.h"
 #include "player_window.h"
 #include "text.h"
 
 namespace corvella::player {
+namespace {
 
-// `pixels` at 96 DPI, at the screen's DPI: the floors under the sizes that
-// follow the window's height.
-int PlayerWindow::Scaled(int pixels) const {
+HFONT Face(int pixel_height, bool bold) {
+  return CreateFontW(-pixel_height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                     Wide(kFace).c_str());
+}
+
+void Move(HWND control, const Box& box) {
+  if (control) MoveWindow(control, box.left, box.top, box.width, box.height, TRUE);
+}
+
+}  // namespace
+
+FontMeasure::FontMeasure() : dc_(CreateCompatibleDC(nullptr)) {}
+
+FontMeasure::~FontMeasure() {
+  DeleteDC(dc_);
+  if (font_) DeleteObject(font_);
+}
+
+int FontMeasure::Width(std::string_view text, int pixel_size, bool bold) const {
+  if (!font_ || size_ != pixel_size || bold_ != bold) {
+    if (font_) DeleteObject(font_);
+    font_ = Face(pixel_size, bold);
+    size_ = pixel_size;
+    bold_ = bold;
+    SelectObject(dc_, font_);
+  }
+  const std::wstring wide = Wide(text);
+  SIZE size{};
+  GetTextExtentPoint32W(dc_, wide.c_str(), int(wide.size()), &size);
+  return int(size.cx);
+}
+
+// The screen's DPI, for the floors under the sizes that follow the window.
+int PlayerWindow::Dpi() const {
   if (dpi_ == 0) {
     HDC screen = GetDC(nullptr);
     const int value = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
     dpi_ = value > 0 ? value : 96;
   }
-  return MulDiv(pixels, dpi_, 96);
+  return dpi_;
 }
 
-HFONT PlayerWindow::UiFont(int pixel_height, bool bold) const {
-  return CreateFontW(-pixel_height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial");
-}
-
-RECT PlayerWindow::PictureRect(const RECT& client) const {
-  const LONG width = LONG(fitted_.width), height = LONG(fitted_.height);
-  const LONG left = (client.right - width) / 2, top = (client.bottom - height) / 2;
-  return RECT{left, top, left + width, top + height};
-}
-
-// Fits the decoded picture to the client area once per size, not at every paint.
-void PlayerWindow::FitToClient() {
-  if (session_.State() != Session::Shows::kPicture) return;
+Frame PlayerWindow::ClientFrame() const {
   RECT client{};
   GetClientRect(window_, &client);
-  if (client.right <= 0 || client.bottom <= 0) return;
-  std::uint32_t width = 0, height = 0;
-  FitWithin(screen_picture_.width, screen_picture_.height, std::uint32_t(client.right), std::uint32_t(client.bottom),
-            width, height);
+  return Frame{int(client.right), int(client.bottom), Dpi()};
+}
+
+View PlayerWindow::CurrentView() const { return LayOut(session_, ClientFrame(), loading_text_due_, measure_); }
+
+void PlayerWindow::Relayout() {
+  const View view = CurrentView();
+  FitPicture(view);
+  PlaceControls(view);
+  InvalidateRect(window_, nullptr, FALSE);
+}
+
+// Resized once per place, not at every paint.
+void PlayerWindow::FitPicture(const View& view) {
+  if (view.picture.Empty()) return;
+  const auto width = std::uint32_t(view.picture.width), height = std::uint32_t(view.picture.height);
   if (width == fitted_.width && height == fitted_.height) return;
   fitted_ = (width == screen_picture_.width && height == screen_picture_.height)
                 ? screen_picture_
                 : Resize(screen_picture_, width, height);
 }
 
-SIZE PlayerWindow::TextSize(HWND control, const std::wstring& text) const {
-  HDC dc = GetDC(control);
-  HGDIOBJ old = SelectObject(dc, font_);
-  SIZE size{};
-  GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(control, dc);
-  return size;
-}
-
-// The controls in a row in the lower right corner, sized from the window;
-// the result above them. The band of the solution lies above the row.
-void PlayerWindow::PlaceControls() {
+void PlayerWindow::PlaceControls(const View& view) {
   if (!solution_button_) return;
-  RECT client{};
-  GetClientRect(window_, &client);
-  const int font_height = std::max(Scaled(16), int(client.bottom) / 40);
   if (font_) DeleteObject(font_);
-  font_ = UiFont(font_height, false);
+  font_ = Face(view.control_size, false);
   for (HWND control : {solution_button_, label_, answer_, check_, hint_, result_})
     if (control) SendMessageW(control, WM_SETFONT, WPARAM(font_), FALSE);
-  const int height = font_height * 2, margin = font_height, gap = font_height / 2;
-  const auto button_width = [&](HWND button, const wchar_t* longest) {
-    return int(TextSize(button, longest).cx) + 2 * font_height;
-  };
-  int right = int(client.right) - margin;
-  const int top = int(client.bottom) - height - margin;
-  // Wide enough for the longer of its two labels.
-  const int solution_width = std::max(button_width(solution_button_, Wide(kShowSolution).c_str()),
-                                      button_width(solution_button_, Wide(kHideSolution).c_str()));
-  right -= solution_width;
-  MoveWindow(solution_button_, right, top, solution_width, height, TRUE);
-  if (!answer_) return;
-  for (HWND button : {hint_, check_}) {
-    const int width = button_width(button, WindowText(button).c_str());
-    right -= gap + width;
-    MoveWindow(button, right, top, width, height, TRUE);
-  }
-  // Single-line edits draw their text at the top: as tall as a line and a
-  // bit, centred on the buttons' row.
-  const int line = font_height * 3 / 2;
-  const int field_width = std::max(10 * font_height, int(client.right) / 5);
-  right -= gap + field_width;
-  MoveWindow(answer_, right, top + (height - line) / 2, field_width, line, TRUE);
-  const int label_width = int(TextSize(label_, Wide(kAnswerField)).cx) + font_height;
-  right -= gap + label_width;
-  MoveWindow(label_, right, top + (height - line) / 2, label_width, line, TRUE);
-  const std::wstring said = WindowText(result_);
-  const int result_width = std::min(int(client.right) - 2 * margin, int(TextSize(result_, said).cx) + font_height);
-  MoveWindow(result_, int(client.right) - margin - result_width, top - gap - line, result_width, line, TRUE);
+  const std::pair<HWND, Part> parts[] = {{label_, Part::kAnswerLabel}, {answer_, Part::kAnswerField},
+                                         {check_, Part::kCheck},       {hint_, Part::kHint},
+                                         {solution_button_, Part::kSolution}};
+  for (const auto& [control, part] : parts)
+    if (const auto* placed = view.Find(part)) Move(control, placed->box);
+  if (!result_ || !view.verdict_band) return;
+  // The view's lines, as the view broke them, inside the band the window paints.
+  std::string lines;
+  for (const std::string& line : view.verdict.lines) lines += (lines.empty() ? "" : "\r\n") + line;
+  SetWindowTextW(result_, Wide(lines).c_str());
+  const TextBlock& band = view.verdict;
+  Move(result_, Box{band.box.left, band.Line(0).top, band.box.width, int(band.lines.size()) * band.line_height});
+  ShowWindow(result_, SW_SHOWNOACTIVATE);
 }
 
 }  // namespace corvella::player

@@ -26,18 +26,20 @@
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   using namespace corvella::player;
+  using corvella::Utf8;
+  using corvella::Wide;
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  if (argv && argc >= 2 && std::wcscmp(argv[1], kDecodeChildSwitch) == 0) return RunDecodeChild(argc, argv);
+  if (argv && argc >= 2 && std::wcscmp(argv[1], kDecodeChildSwitch) == 0) return RunDecodeChild();
   if (argv) LocalFree(argv);
 
-  PlayerWindow player(StateReport(std::filesystem::path(Environment(L"CORVELLA_PLAYER_STATE"))),
-                      Environment(L"CORVELLA_PLAYER_QUIT") == L"1");
-  const bool no_child = ParseDecoderFault(Utf8(Environment(L"CORVELLA_PLAYER_TEST_DECODER"))) == DecoderFault::kNoStart;
+  const auto hook = [](const char* variable) { return Environment(Wide(variable).c_str()); };
+  PlayerWindow player(StateReport(std::filesystem::path(hook(kStateVariable))), hook(kQuitAfterReportVariable) == L"1");
+  const bool no_child = ParseDecoderFault(Utf8(hook(kDecoderFaultVariable))) == DecoderFault::kNoStart;
   const std::wstring executable = corvella::ExecutablePath().wstring();
   std::string bytes;
-  const std::optional<std::string> refused =
-      ReadWorkingFile(corvella::WorkingFile(corvella::BaseDirectory()).wstring(), bytes);
+  const std::wstring working = corvella::WorkingFile(corvella::BaseDirectory()).wstring();
+  const std::optional<Message> refused = ReadWorkingFile(working, bytes);
 
   const wchar_t* window_class = PlayerWindow::Register(instance);
 
@@ -47,15 +49,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   if (!refused) {
     // Decoded at the work area's size, away from the window's thread, and
     // started first: the decoding child starts while the window opens.
-    const auto box_width = std::uint32_t(std::max<LONG>(1, work.right - work.left));
-    const auto box_height = std::uint32_t(std::max<LONG>(1, work.bottom - work.top));
-    decoding = StartDecoding(executable, std::move(bytes), box_width, box_height, kBackgroundPixel, no_child);
+    const auto box_width = std::uint32_t(std::clamp<LONG>(work.right - work.left, 1, kMaxBoxSide));
+    const auto box_height = std::uint32_t(std::clamp<LONG>(work.bottom - work.top, 1, kMaxBoxSide));
+    decoding = StartDecoding(executable, std::move(bytes), DecodeRequest{box_width, box_height, kBackground.Pixel()},
+                             no_child);
   }
 
   // Where no window manager maximizes the window, its restored size already fills the work area.
   if (!player.Create(window_class, instance, work)) return 1;
   if (decoding) decoding->To(player.Window());
-  if (refused) player.Play().ShowMessage(*refused);
+  player.SetWorkingFile(Utf8(working));
+  if (refused) player.Refuse(*refused);
   ShowWindow(player.Window(), show);
   SetForegroundWindow(player.Window());
   UpdateWindow(player.Window());

@@ -11,6 +11,7 @@ namespace corvella::player {
 namespace {
 
 enum ControlId { kSolutionButtonId = 100, kLabelId, kAnswerId, kCheckId, kHintId, kResultId };
+constexpr UINT_PTR kLoadingTimer = 1;
 
 // A key (on its way down) or a character, as the session knows it.
 KeyPress Pressed(const MSG& msg) {
@@ -51,7 +52,9 @@ bool PlayerWindow::Create(const wchar_t* window_class, HINSTANCE instance, const
   window_ = CreateWindowExW(0, window_class, Wide(kWindowTitle).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                             area.left, area.top, area.right - area.left, area.bottom - area.top, nullptr, nullptr,
                             instance, this);
-  return window_ != nullptr;
+  if (!window_) return false;
+  SetTimer(window_, kLoadingTimer, kLoadingDelayMs, nullptr);
+  return true;
 }
 
 LRESULT CALLBACK PlayerWindow::Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -84,16 +87,33 @@ LRESULT PlayerWindow::Respond(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_SIZE:
-      FitToClient();
-      PlaceControls();
-      InvalidateRect(window_, nullptr, FALSE);
+      Relayout();
       return 0;
+    case WM_TIMER:
+      if (wparam != kLoadingTimer) break;
+      KillTimer(window_, kLoadingTimer);
+      loading_text_due_ = true;
+      if (session_.State() == Session::Shows::kLoading) InvalidateRect(window_, nullptr, FALSE);
+      return 0;
+    case WM_DRAWITEM:
+      DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+      return TRUE;
+    case WM_CTLCOLOREDIT:
+      // The answer field: light text on the controls' ground.
+      if (HWND(lparam) == answer_) {
+        SetTextColor(HDC(wparam), RGB(kControlTextColour.red, kControlTextColour.green, kControlTextColour.blue));
+        SetBkColor(HDC(wparam), RGB(kControlColour.red, kControlColour.green, kControlColour.blue));
+        if (!control_brush_)
+          control_brush_ = CreateSolidBrush(RGB(kControlColour.red, kControlColour.green, kControlColour.blue));
+        return LRESULT(control_brush_);
+      }
+      break;
     case WM_CTLCOLORSTATIC:
-      // The result and the field's label: light text on black, like the solution's band.
+      // The result and the field's label: the bands' colours.
       if (HWND(lparam) == result_ || HWND(lparam) == label_) {
-        SetTextColor(HDC(wparam), RGB(255, 255, 255));
-        SetBkColor(HDC(wparam), RGB(0, 0, 0));
-        if (!result_brush_) result_brush_ = CreateSolidBrush(RGB(0, 0, 0));
+        SetTextColor(HDC(wparam), RGB(kBandTextColour.red, kBandTextColour.green, kBandTextColour.blue));
+        SetBkColor(HDC(wparam), RGB(kBandColour.red, kBandColour.green, kBandColour.blue));
+        if (!result_brush_) result_brush_ = CreateSolidBrush(RGB(kBandColour.red, kBandColour.green, kBandColour.blue));
         return LRESULT(result_brush_);
       }
       break;
@@ -119,14 +139,17 @@ LRESULT PlayerWindow::Respond(UINT message, WPARAM wparam, LPARAM lparam) {
 
 void PlayerWindow::ShowOutcome(ChildAnswer& answer) {
   if (!answer.confinement.empty()) session_.Report().Confinement(answer.confinement);
-  if (!answer.message) {
+  if (!answer.refusal) {
     screen_picture_ = std::move(answer.picture);
     session_.ShowPicture(screen_picture_.width, screen_picture_.height, answer.solution);
   } else {
-    session_.ShowMessage(Text(*answer.message));
+    Refuse(*answer.refusal);
   }
   ReportWindow();
 }
+
+// The one place this window words a refusal.
+void PlayerWindow::Refuse(Message why) { session_.ShowMessage(Text(why, working_file_)); }
 
 void PlayerWindow::ReportWindow() {
   RECT client{};
@@ -149,41 +172,40 @@ void PlayerWindow::AddControls(Controls controls) {
     label_ = CreateWindowExW(0, L"STATIC", Wide(kAnswerField).c_str(), WS_CHILD | SS_CENTERIMAGE | SS_CENTER, 0, 0,
                              10, 10, window_, HMENU(INT_PTR(kLabelId)), GetModuleHandleW(nullptr), nullptr);
     answer_ = Control(L"EDIT", L"", WS_BORDER | ES_AUTOHSCROLL, kAnswerId);
-    check_ = Control(L"BUTTON", Wide(kCheck), BS_PUSHBUTTON, kCheckId);
-    hint_ = Control(L"BUTTON", Wide(kHint), BS_PUSHBUTTON, kHintId);
+    // The buttons are drawn here, in the view's colours.
+    check_ = Control(L"BUTTON", Wide(kCheck), BS_OWNERDRAW, kCheckId);
+    hint_ = Control(L"BUTTON", Wide(kHint), BS_OWNERDRAW, kHintId);
   }
-  solution_button_ = Control(L"BUTTON", Wide(session_.SolutionLabel()), BS_PUSHBUTTON, kSolutionButtonId);
-  if (solving) result_ = Control(L"EDIT", L"", ES_READONLY | ES_CENTER | ES_AUTOHSCROLL, kResultId);
-  PlaceControls();
+  solution_button_ = Control(L"BUTTON", Wide(session_.SolutionLabel()), BS_OWNERDRAW, kSolutionButtonId);
+  if (solving) {
+    // Lines as the view breaks them: with ES_AUTOHSCROLL a multi-line edit
+    // breaks a line only where the text does.
+    result_ = Control(L"EDIT", L"", ES_READONLY | ES_CENTER | ES_MULTILINE | ES_AUTOHSCROLL, kResultId);
+    SendMessageW(result_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+  }
+  PlaceControls(CurrentView());
   for (HWND control : {label_, answer_, check_, hint_, solution_button_})
     if (control) ShowWindow(control, SW_SHOWNOACTIVATE);
 }
 
 void PlayerWindow::ShowPicture(Controls controls) {
-  FitToClient();
   AddControls(controls);
-  InvalidateRect(window_, nullptr, FALSE);
+  Relayout();
   UpdateWindow(window_);
 }
 
-void PlayerWindow::ShowMessage(const std::string& text) {
-  message_ = Wide(text);
+void PlayerWindow::ShowMessage(const std::string&) {
   InvalidateRect(window_, nullptr, FALSE);
   UpdateWindow(window_);
 }
 
 void PlayerWindow::ShowSolution(bool, const std::string& label) {
   SetWindowTextW(solution_button_, Wide(label).c_str());
-  InvalidateRect(window_, nullptr, FALSE);
+  Relayout();
 }
 
-void PlayerWindow::Say(const std::string& text) {
-  if (!result_) return;
-  SetWindowTextW(result_, Wide(text).c_str());
-  PlaceControls();
-  ShowWindow(result_, SW_SHOWNOACTIVATE);
-  InvalidateRect(window_, nullptr, FALSE);
-}
+// The field's text is set as the view breaks it into lines.
+void PlayerWindow::Say(const std::string&) { Relayout(); }
 
 std::string PlayerWindow::AnswerText() const { return answer_ ? Utf8(WindowText(answer_)) : std::string(); }
 

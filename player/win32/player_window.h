@@ -14,13 +14,26 @@
 #include "picture.h"
 #include "session.h"
 #include "state_report.h"
+#include "view.h"
 
 namespace corvella::player {
 
-// The window's ground, and the same as 0xRRGGBB for the decode child to lay
-// the picture over.
-inline constexpr COLORREF kBackground = RGB(32, 32, 32);
-inline constexpr std::uint32_t kBackgroundPixel = 0x202020;
+// Text measured in the player's face, in fonts made as asked and kept for
+// the next measure.
+class FontMeasure final : public TextMeasure {
+ public:
+  FontMeasure();
+  ~FontMeasure() override;
+  FontMeasure(const FontMeasure&) = delete;
+  FontMeasure& operator=(const FontMeasure&) = delete;
+  int Width(std::string_view text, int pixel_size, bool bold) const override;
+
+ private:
+  HDC dc_;
+  mutable HFONT font_ = nullptr;
+  mutable int size_ = 0;
+  mutable bool bold_ = false;
+};
 
 class PlayerWindow final : public SessionDisplays {
  public:
@@ -42,6 +55,10 @@ class PlayerWindow final : public SessionDisplays {
   bool HandleKey(const MSG& msg);
   // After the outcome is shown: the window's size, for the tests.
   void ReportWindow();
+  // The working file's path, which the messages about it name.
+  void SetWorkingFile(std::string path) { working_file_ = std::move(path); }
+  // A message in place of the picture.
+  void Refuse(Message why);
 
   // What the session shows.
   void ShowPicture(Controls controls) override;
@@ -62,16 +79,18 @@ class PlayerWindow final : public SessionDisplays {
   void AddControls(Controls controls);
 
   // layout.cpp
-  int Scaled(int pixels) const;
-  HFONT UiFont(int pixel_height, bool bold) const;
-  RECT PictureRect(const RECT& client) const;
-  void FitToClient();
-  SIZE TextSize(HWND control, const std::wstring& text) const;
-  void PlaceControls();
+  int Dpi() const;
+  Frame ClientFrame() const;
+  View CurrentView() const;
+  // Fits the picture to its place in the view and places the controls; after
+  // anything that changes the view.
+  void Relayout();
+  void FitPicture(const View& view);
+  void PlaceControls(const View& view);
 
   // painting.cpp
   void Paint(HDC target) const;
-  void DrawSolution(HDC dc, const RECT& client, const RECT& picture) const;
+  void DrawButton(const DRAWITEMSTRUCT& item) const;
 
   Session session_;
   bool quit_after_report_;
@@ -84,8 +103,11 @@ class PlayerWindow final : public SessionDisplays {
   HWND result_ = nullptr;  // read-only, so the focus can reach it and a screen reader read it
   HFONT font_ = nullptr;
   HBRUSH result_brush_ = nullptr;
+  HBRUSH control_brush_ = nullptr;
   mutable int dpi_ = 0;  // the screen's, asked once when first needed
-  std::wstring message_;
+  bool loading_text_due_ = false;
+  std::string working_file_;
+  FontMeasure measure_;
   Picture screen_picture_;  // as decoded, at most the work area's size
   Picture fitted_;          // resized to the window's client area
 };

@@ -1,16 +1,15 @@
-// Text between the core's UTF-8 and Windows' UTF-16, and the few strings the
-// player reads from the system.
+// The few strings the player reads from the system; UTF-16 and back is
+// utf16.h's.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
-#include <string_view>
+
+#include "utf16.h"
 
 namespace corvella::player {
 
-std::wstring Wide(std::string_view text);
-std::string Utf8(std::wstring_view text);
 // The variable's value; empty when it is not set.
 std::wstring Environment(const wchar_t* name);
 // A control's text.

@@ -7,26 +7,23 @@
 #include <cstdint>
 
 #include "bounds.h"
-#include "messages.h"
-#include "text.h"
 
 namespace corvella::player {
 
-std::optional<std::string> ReadWorkingFile(const std::wstring& path, std::string& bytes) {
-  const std::string shown = Utf8(path);
+std::optional<Message> ReadWorkingFile(const std::wstring& path, std::string& bytes) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-    return Text(Message::kFolderInPlace, shown);
+    return Message::kFolderInPlace;
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return Text(Message::kMissingFile, shown);
-  std::optional<std::string> message;
+  if (file == INVALID_HANDLE_VALUE) return Message::kMissingFile;
+  std::optional<Message> message;
   LARGE_INTEGER size{};
   bool read = GetFileSizeEx(file, &size) != 0;
   if (read && size.QuadPart == 0) {
-    message = Text(Message::kEmptyFile);
+    message = Message::kEmptyFile;
   } else if (read && std::uint64_t(size.QuadPart) > kMaxPuzzleBytes) {
-    message = Text(Message::kFileTooLarge);
+    message = Message::kFileTooLarge;
   } else if (read) {
     bytes.resize(std::size_t(size.QuadPart));
     std::size_t done = 0;
@@ -37,7 +34,7 @@ std::optional<std::string> ReadWorkingFile(const std::wstring& path, std::string
       done += got;
     }
   }
-  if (!read) message = Text(Message::kMissingFile, shown);
+  if (!read) message = Message::kMissingFile;
   CloseHandle(file);
   return message;
 }

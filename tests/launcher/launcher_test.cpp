@@ -245,6 +245,8 @@ TEST(DigitRule, KeepsTheThousandsWithinTheCount) {
       {2345, {2, 3, 4, 6}, {1, 3, 4, 6}},
       {1500, {1, 6, 0, 0}, {0, 6, 0, 0}},
       {1500, {1, 5, 0, 0}, {1, 5, 0, 0}},
+      {1500, {1, 4, 9, 9}, {1, 4, 9, 9}},
+      {1500, {1, 5, 0, 1}, {0, 5, 0, 1}},
       {1000, {1, 0, 0, 1}, {0, 0, 0, 1}},
       {9999, {9, 9, 9, 9}, {9, 9, 9, 9}},
   };
@@ -289,4 +291,47 @@ TEST(DigitRule, RunsOnARealChangeOfASelectorOnly) {
     for (auto [index, value] : c.settings) s.window.SetSelector(index, value);
     EXPECT_EQ(s.window.Digits(), c.after) << c.what;
   }
+}
+
+// Which control runs what, by the design's names; Enter on the focused
+// control; and a selector's text as its value. Each window only asks these.
+TEST(Controls, EachButtonRunsItsOperationEnterPressesTheFocusedOneAnEmptySelectorIsZero) {
+  const struct {
+    const char* control;
+    Operation pressed;
+  } controls[] = {
+      {"Button1", Operation::kRandomRun}, {"Button2", Operation::kRecount}, {"Button3", Operation::kClose},
+      {"Button4", Operation::kRunByNumber}, {"SpinEdit1", Operation::kNone}, {"SpinEdit4", Operation::kNone},
+      {"Panel1", Operation::kNone},       {"Label1", Operation::kNone},    {"", Operation::kNone},
+      {"button1", Operation::kNone},
+  };
+  for (const auto& c : controls) {
+    EXPECT_EQ(OperationOf(c.control), c.pressed) << c.control;
+    // Enter presses the focused control as Space does, and nothing else.
+    EXPECT_EQ(OperationOnEnter(c.control), c.pressed) << c.control;
+  }
+  const struct {
+    const char* text;
+    int value;
+  } selectors[] = {{"", 0}, {"0", 0}, {"7", 7}, {"9", 9}, {" ", 0}, {"x", 0}};
+  for (const auto& c : selectors) EXPECT_EQ(SelectorReading(c.text), c.value) << "\"" << c.text << "\"";
+}
+
+// An operation reaches the launcher as its own call does.
+TEST(Controls, RunningAnOperationIsItsCall) {
+  Session session({1, 2, 3});
+  session.window.digits[3] = 2;
+  session.logic->SelectorShows(3, 2);
+  session.window.lastRun = "";
+  session.logic->Run(Operation::kRecount);
+  EXPECT_EQ(session.window.lastRun, "3");
+  session.logic->Run(Operation::kRunByNumber);
+  ASSERT_EQ(session.launches.size(), 1u);
+  EXPECT_EQ(session.window.lastRun, "0002");
+  session.logic->Run(Operation::kRandomRun);
+  EXPECT_EQ(session.launches.size(), 2u);
+  // Closing is the window's; nothing runs here.
+  session.logic->Run(Operation::kClose);
+  session.logic->Run(Operation::kNone);
+  EXPECT_EQ(session.launches.size(), 2u);
 }

@@ -14,7 +14,7 @@
 #include <string>
 #include <zlib.h>
 
-#include "answer.h"
+#include "decode_protocol.h"
 #include "bounds.h"
 #include "hostile_png.h"
 #include "messages.h"
@@ -300,20 +300,45 @@ TEST(PixelChunks, OnlyWhatMakesThePixelsReachTheDecoder) {
   EXPECT_EQ(PixelChunksOnly(png), png);
 }
 
+// The window's request reaches the child as it was sent; anything else is
+// no request, and the child answers nothing.
+TEST(Request, OnlyAWellFormedRequestIsTaken) {
+  const DecodeRequest sent{1280, 800, 0x202020};
+  EXPECT_EQ(WriteRequest(sent).size(), kRequestBytes);
+  EXPECT_EQ(ReadRequest(WriteRequest(sent)), sent);
+  EXPECT_EQ(ReadRequest(WriteRequest({kMaxBoxSide, 1, 0xFFFFFF})), (DecodeRequest{kMaxBoxSide, 1, 0xFFFFFF}));
+  const struct {
+    const char* what;
+    std::string bytes;
+  } malformed[] = {
+      {"nothing", ""},
+      {"cut short", WriteRequest(sent).substr(0, kRequestBytes - 1)},
+      {"bytes after the end", WriteRequest(sent) + "x"},
+      {"an answer's magic", "CRVA" + WriteRequest(sent).substr(4)},
+      {"no width", WriteRequest({0, 800, 0})},
+      {"no height", WriteRequest({1280, 0, 0})},
+      {"wider than any screen", WriteRequest({kMaxBoxSide + 1, 800, 0})},
+      {"a side that wraps when masked", WriteRequest({0x10000 + 1280, 800, 0})},
+      {"a ground of more than 24 bits", WriteRequest({1280, 800, 0x1000000})},
+  };
+  for (const auto& c : malformed) EXPECT_FALSE(ReadRequest(c.bytes)) << c.what;
+}
+
 TEST(Answer, OnlyAWholeWellFormedAnswerIsTaken) {
+  const DecodeRequest box{1280, 800, 0};
   const std::string solution = "NAVE + TTA = NAVETTA";
   const std::string pixels(40 * 20 * 4, '\x7F');
-  const std::string picture =
-      std::string(Bytes(PictureHeader(40, 20, PixelFormat::kOpaque, solution.size()))) + solution + pixels;
-  const std::string message(Bytes(MessageHeader(Message::kEmptyFile)));
-  const auto taken = ReadAnswer(picture, 1280, 800);
+  const std::string picture = WritePictureLead(40, 20, PixelFormat::kOpaque, solution) + pixels;
+  const std::string refusal = WriteRefusal(Message::kEmptyFile);
+  const auto taken = ReadAnswer(picture, box);
   ASSERT_TRUE(taken);
-  EXPECT_TRUE(taken->picture());
-  EXPECT_EQ(taken->message, std::nullopt);
-  EXPECT_EQ(taken->text, solution);
+  EXPECT_EQ(taken->refusal, std::nullopt);
+  EXPECT_EQ(taken->solution, solution);
+  EXPECT_EQ(taken->report, "");
   EXPECT_EQ(taken->pixels, pixels);
-  ASSERT_TRUE(ReadAnswer(message, 1280, 800));
-  EXPECT_EQ(ReadAnswer(message, 1280, 800)->message, Message::kEmptyFile);
+  ASSERT_TRUE(ReadAnswer(refusal, box));
+  EXPECT_EQ(ReadAnswer(refusal, box)->refusal, Message::kEmptyFile);
+  EXPECT_EQ(ReadAnswer(refusal, box)->solution, "");
 
   const auto patched = [](std::string bytes, std::size_t at, std::uint32_t value) {
     std::memcpy(bytes.data() + at, &value, 4);
@@ -327,39 +352,43 @@ TEST(Answer, OnlyAWholeWellFormedAnswerIsTaken) {
       {"cut short", picture.substr(0, picture.size() - 1), 1280},
       {"bytes after the end", picture + "x", 1280},
       {"another magic", "XRVA" + picture.substr(4), 1280},
-      {"another version", patched(picture, 4, 1), 1280},
+      {"a request's magic", "CRVQ" + picture.substr(4), 1280},
+      {"another version", patched(picture, 4, 3), 1280},
       {"larger than the box", picture, 39},
       {"a format the window does not draw", patched(picture, 24, 7), 1280},
       {"lines of the wrong length", patched(picture, 20, 4 * 40 + 4), 1280},
-      {"a huge text", patched(message, 28, 0x7FFFFFFF), 1280},
-      {"an unknown kind", patched(message, 8, 7), 1280},
-      {"a message with no code", patched(message, 32, 0), 1280},
-      {"a picture with a message's code", patched(picture, 32, std::uint32_t(Message::kNotAPicture)), 1280},
-      {"a message with a picture's size", patched(message, 12, 40), 1280},
-      {"a message text that is not UTF-8",
-       std::string(Bytes(MessageHeader(Message::kNotAPicture, 2))) + "\xFF\xFE", 1280},
+      {"a huge solution", patched(picture, 28, 0x7FFFFFFF), 1280},
+      {"a huge report", patched(refusal, 32, 0x7FFFFFFF), 1280},
+      {"an unknown kind", patched(refusal, 8, 7), 1280},
+      {"a refusal with no message", patched(refusal, 36, 0), 1280},
+      {"a picture with a message", patched(picture, 36, std::uint32_t(Message::kNotAPicture)), 1280},
+      {"a picture with a report", patched(picture, 32, 1) + "r", 1280},
+      {"a refusal with a picture's size", patched(refusal, 12, 40), 1280},
+      {"a refusal with a format", patched(refusal, 24, 1), 1280},
+      {"a refusal with a solution", patched(refusal, 28, 1) + "S", 1280},
+      {"a report that is not UTF-8", WriteRefusal(Message::kNotAPicture, "\xFF\xFE"), 1280},
       {"a solution of 501 characters",
-       std::string(Bytes(PictureHeader(1, 1, PixelFormat::kOpaque, 501))) + std::string(501, 'A') + "pppp", 1280},
+       WritePictureLead(1, 1, PixelFormat::kOpaque, std::string(501, 'A')) + "pppp", 1280},
       {"nothing", "", 1280},
   };
-  for (const auto& c : malformed) EXPECT_FALSE(ReadAnswer(c.bytes, c.box_width, 800)) << c.what;
+  for (const auto& c : malformed) EXPECT_FALSE(ReadAnswer(c.bytes, DecodeRequest{c.box_width, 800, 0})) << c.what;
 }
 
-// The child names its message by a code; the window words it. A code the
+// The child names its refusal by a code; the window words it. A code the
 // child has no business sending (the window's own findings), one unknown, or
-// a header of the version that carried the text itself, is no answer.
-TEST(Answer, AMessageIsACodeTheChildMayGive) {
-  const auto header = [](std::uint32_t code, std::uint32_t version, std::string_view text) {
-    AnswerHeader h = MessageHeader(Message::kNotAPicture, text.size());
-    h.message = code;
-    h.version = version;
-    return std::string(Bytes(h)) + std::string(text);
+// a header of an earlier version, is no answer.
+TEST(Answer, ARefusalIsACodeTheChildMayGive) {
+  const auto header = [](std::uint32_t code, std::uint32_t version, std::string_view report) {
+    std::string bytes = WriteRefusal(Message::kNotAPicture, report);
+    std::memcpy(bytes.data() + 36, &code, 4);
+    std::memcpy(bytes.data() + 4, &version, 4);
+    return bytes;
   };
-  const std::uint32_t kVersion = MessageHeader(Message::kNotAPicture).version;
+  const std::uint32_t kVersion = 4;
   const struct {
     std::uint32_t code;
     std::uint32_t version;
-    std::string_view text;
+    std::string_view report;
     std::optional<Message> taken;
   } cases[] = {
       {3, kVersion, "", Message::kEmptyFile},
@@ -376,16 +405,17 @@ TEST(Answer, AMessageIsACodeTheChildMayGive) {
       {0, kVersion, "", std::nullopt},
       {11, kVersion, "", std::nullopt},
       {0xFFFFFFFF, kVersion, "", std::nullopt},
-      {5, 2, "Il file del rebus è vuoto.", std::nullopt},  // the old version, which sent the text to show
+      {5, 2, "Il file del rebus è vuoto.", std::nullopt},  // an old version, which sent the text to show
+      {5, 3, "", std::nullopt},
       {5, kVersion + 1, "", std::nullopt},
   };
   for (const auto& c : cases) {
-    const auto answer = ReadAnswer(header(c.code, c.version, c.text), 1280, 800);
+    const auto answer = ReadAnswer(header(c.code, c.version, c.report), DecodeRequest{1280, 800, 0});
     ASSERT_EQ(answer.has_value(), c.taken.has_value()) << "code " << c.code << " version " << c.version;
     if (!answer) continue;
-    EXPECT_FALSE(answer->picture());
-    EXPECT_EQ(answer->message, c.taken) << c.code;
-    EXPECT_EQ(answer->text, c.text) << c.code;
+    EXPECT_EQ(answer->refusal, c.taken) << c.code;
+    EXPECT_EQ(answer->report, c.report) << c.code;
+    EXPECT_TRUE(answer->pixels.empty());
   }
 }
 

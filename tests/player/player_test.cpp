@@ -49,11 +49,11 @@ const QSize kScreen(1280, 800);
 // checks, then the decode.
 LoadedPuzzle LoadPuzzle(const QString& path, QSize screen) {
   PuzzleFile file = OpenPuzzle(path.toStdString());
-  if (!file.message.empty()) return Refused(file.message);
+  if (file.refusal) return Refused(*file.refusal);
   std::string bytes;
   const bool read = ReadWholeFile(file.fd, &bytes);
   CloseFile(file.fd);
-  if (!read) return Refused(corvella::player::Text(corvella::player::Message::kNotAPicture));
+  if (!read) return Refused(Message::kNotAPicture);
   return DecodePuzzle(QByteArray::fromStdString(bytes), screen);
 }
 
@@ -65,6 +65,11 @@ QByteArray CorpusBytes(const char* name) {
 }
 
 const char kSolution[] = "NAVE + TTA = NAVETTA";
+
+// Why a puzzle did not load, for a failure's note.
+std::string Why(const LoadedPuzzle& puzzle) {
+  return puzzle.refusal ? Text(*puzzle.refusal) : std::string("a picture");
+}
 
 }  // namespace
 
@@ -86,7 +91,7 @@ TEST(PlayerLoad, PicturesOfEveryFormatAreToldApartByContent) {
     fs::copy_file(Corpus(c.file).toStdString(), working);
     LoadedPuzzle puzzle = LoadPuzzle(QString::fromStdString(working.string()), kScreen);
     EXPECT_EQ(puzzle.image.size(), c.size) << c.file;
-    EXPECT_TRUE(puzzle.message.isEmpty()) << c.file;
+    EXPECT_EQ(puzzle.refusal, std::nullopt) << c.file;
   }
 }
 
@@ -111,7 +116,9 @@ TEST(PlayerLoad, HostileOrBrokenFilesGiveAMessage) {
   for (const auto& c : cases) {
     LoadedPuzzle puzzle = LoadPuzzle(c.path, kScreen);
     EXPECT_TRUE(puzzle.image.isNull()) << c.path.toStdString();
-    EXPECT_TRUE(puzzle.message.contains(QString::fromUtf8(c.says))) << puzzle.message.toStdString();
+    ASSERT_TRUE(puzzle.refusal) << c.path.toStdString();
+    const std::string said = Text(*puzzle.refusal, c.path.toStdString());
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
   }
 }
 
@@ -477,7 +484,7 @@ TEST(PlayerLoad, SolutionsComeFromEachFormatsDescription) {
   for (const auto& c : cases) {
     const LoadedPuzzle puzzle = DecodePuzzle(c.bytes, kScreen);
     SCOPED_TRACE(c.bytes.left(60).toStdString());
-    ASSERT_FALSE(puzzle.image.isNull()) << puzzle.message.toStdString();
+    ASSERT_FALSE(puzzle.image.isNull()) << Why(puzzle);
     EXPECT_EQ(puzzle.solution, c.solution);
   }
   // In the description, not anywhere else in the document.
@@ -486,14 +493,14 @@ TEST(PlayerLoad, SolutionsComeFromEachFormatsDescription) {
 
 TEST(PlayerLoad, AJpegWithDataAfterItsEndIsShown) {
   const LoadedPuzzle motion = DecodePuzzle(CorpusBytes("good.jpg") + QByteArray(64 * 1024, 'v'), kScreen);
-  EXPECT_EQ(motion.image.size(), QSize(120, 90)) << motion.message.toStdString();
+  EXPECT_EQ(motion.image.size(), QSize(120, 90)) << Why(motion);
 }
 
 TEST(PlayerLoad, WhatTheDecoderProducesIsBoundedToo) {
   // The icon's directory says 256 x 256; the PNG inside holds 8,200 x 8,200.
   const LoadedPuzzle icon = DecodePuzzle(CorpusBytes("icon-large-png.ico"), kScreen);
   EXPECT_TRUE(icon.image.isNull());
-  EXPECT_FALSE(icon.message.isEmpty());
+  EXPECT_TRUE(icon.refusal);
 }
 
 // The checks themselves are the core's (player_core_test.cpp); here, that a
@@ -501,24 +508,26 @@ TEST(PlayerLoad, WhatTheDecoderProducesIsBoundedToo) {
 TEST(PlayerAnswer, APictureAndAMessageCrossWhole) {
   QImage image(40, 20, QImage::Format_ARGB32_Premultiplied);
   image.fill(QColor(255, 0, 0, 128));
-  const LoadedPuzzle sent{image, QString(), QString::fromUtf8(kSolution)};
+  const LoadedPuzzle sent{image, std::nullopt, QString::fromUtf8(kSolution)};
   const QByteArray picture = EncodeAnswer(sent);
-  const auto got = ReadPuzzleAnswer(std::string_view(picture.constData(), std::size_t(picture.size())), kScreen);
+  const DecodeRequest screen{1280, 800, 0};
+  const auto got = ReadPuzzleAnswer(std::string_view(picture.constData(), std::size_t(picture.size())), screen);
   ASSERT_TRUE(got);
   EXPECT_EQ(got->image, image);
   EXPECT_EQ(got->solution, sent.solution);
   const QByteArray message = EncodeAnswer(Refused(Message::kEmptyFile));
-  const auto said = ReadPuzzleAnswer(std::string_view(message.constData(), std::size_t(message.size())), kScreen);
+  const auto said = ReadPuzzleAnswer(std::string_view(message.constData(), std::size_t(message.size())), screen);
   ASSERT_TRUE(said);
   EXPECT_TRUE(said->image.isNull());
-  EXPECT_EQ(said->message, QStringLiteral("Il file del rebus è vuoto."));
-  EXPECT_FALSE(ReadPuzzleAnswer(std::string_view(picture.constData(), std::size_t(picture.size())), QSize(39, 800)));
+  EXPECT_EQ(said->refusal, Message::kEmptyFile);
+  EXPECT_FALSE(ReadPuzzleAnswer(std::string_view(picture.constData(), std::size_t(picture.size())),
+                                DecodeRequest{39, 800, 0}));
 }
 
 TEST(PlayerWindow, FitsThePictureCentredWithItsAspectKept) {
   QImage image(80, 40, QImage::Format_RGB32);
   image.fill(Qt::red);
-  PlayerWindow window(LoadedPuzzle{image, QString(), QString()});
+  PlayerWindow window(LoadedPuzzle{image, std::nullopt, QString()});
   const struct {
     QSize window;
     QRect picture;
@@ -582,11 +591,17 @@ TEST(PlayerWindow, SRevealsAndHidesTheSolution) {
 
     QTest::keyClick(&window, Qt::Key_S);
     ASSERT_TRUE(window.SolutionShown());
-    // A band over the picture's lower part, dark behind white text.
+    // A band below the picture, dark behind white text; neither it nor a
+    // control covers the picture.
     const QRect picture = window.PictureRect(), band = window.SolutionRect();
-    EXPECT_TRUE(picture.contains(band));
-    EXPECT_EQ(band.bottom(), picture.bottom());
-    EXPECT_LT(band.height(), picture.height());
+    EXPECT_FALSE(picture.intersects(band));
+    EXPECT_GT(band.top(), picture.bottom());
+    EXPECT_TRUE(window.rect().contains(band));
+    for (QWidget* control : window.findChildren<QWidget*>())
+      if (control->isVisible()) {
+        EXPECT_FALSE(control->geometry().intersects(picture)) << control->accessibleName().toStdString();
+        EXPECT_FALSE(control->geometry().intersects(band)) << control->accessibleName().toStdString();
+      }
     const QImage shot = window.grab().toImage();
     const QColor ground = shot.pixelColor(band.left() + 2, band.top() + 2);
     EXPECT_LT(ground.lightness(), 60);
@@ -634,7 +649,7 @@ namespace {
 LoadedPuzzle WithDescription(const char* description) {
   QImage image(80, 40, QImage::Format_RGB32);
   image.fill(Qt::darkCyan);
-  return LoadedPuzzle{image, QString(), QString::fromUtf8(description)};
+  return LoadedPuzzle{image, std::nullopt, QString::fromUtf8(description)};
 }
 
 void Type(QWidget* widget, const QString& text) {

@@ -194,7 +194,7 @@ TEST(PngFit, AnIndexedPictureWithTransparencyIsShrunkSmoothlyToo) {
                           Chunk("IDAT", packed) + Chunk("IEND", "");
   ASSERT_TRUE(DecodePngFitted(png, QSize(100, 100)).isNull());
   const LoadedPuzzle puzzle = DecodePuzzle(QByteArray::fromStdString(png), QSize(130, 100));
-  ASSERT_FALSE(puzzle.image.isNull()) << puzzle.message.toStdString();
+  ASSERT_FALSE(puzzle.image.isNull()) << (puzzle.refusal ? int(*puzzle.refusal) : 0);
   ASSERT_EQ(puzzle.image.size(), QSize(130, 6));
   // Each pixel averages about one and a half stripes: never black or white.
   for (int x = 0; x < puzzle.image.width(); ++x) EXPECT_NEAR(qGray(puzzle.image.pixel(x, 3)), 127, 50) << x;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -18,12 +19,15 @@
 #include <thread>
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include "Unit1.h"
 #include "design.h"
 #include "errors.h"
 #include "layout.h"
+#include "scenarios.h"
 #include "support.h"
+#include "utf16.h"
 
 using namespace corvella;
 namespace design = corvella::design;
@@ -376,19 +380,13 @@ TEST_F(Win32Window, AnEmptiedSelectorReadsAsZero) {
   ASSERT_EQ(launches.size(), 1u);
 }
 
-// The digit rule runs on every real change of a selector's value, typed or
-// set by the program, and on nothing else.
+// The digit rule (the core's table) runs on every real change of a
+// selector's value, typed or set by the program, and on nothing else.
 TEST_F(Win32Window, TheDigitRuleRunsOnRealChangesOnly) {
   Open(Range(1, 1500));
-  const struct {
-    const wchar_t* typed;
-    const wchar_t* shown;
-  } cases[] = {{L"1600", L"0600"}, {L"1500", L"1500"}, {L"1499", L"1499"}, {L"1501", L"0501"}};
-  for (const auto& c : cases) {
-    TypeNumber(L"0000");
-    TypeNumber(c.typed);
-    EXPECT_EQ(Digits(), c.shown) << std::string(c.typed, c.typed + 4);
-  }
+  TypeNumber(L"0000");
+  TypeNumber(L"1600");
+  EXPECT_EQ(Digits(), L"0600");
   // The count drops below the number shown; what is no change runs nothing.
   TypeNumber(L"0000");
   TypeNumber(L"1500");
@@ -436,6 +434,77 @@ TEST_F(Win32Window, TabWalksTheControlsAndEnterAndSpacePressTheFocusedButton) {
   SetFocus(form->Button1);
   PressKey(VK_RETURN);
   EXPECT_EQ(launches.size(), 2u);
+}
+
+// The shared table through the real controls: each reaches the core.
+TEST_F(Win32Window, TheScenariosReachTheLauncherThroughTheControls) {
+  using scenarios::Act;
+  for (const scenarios::Scenario& scenario : scenarios::kScenarios) {
+    SCOPED_TRACE(scenario.name);
+    launches.clear();
+    fs::remove(WorkingFile(dir.base()));
+    form.reset();
+    fs::remove_all(dir.base() / "corvella");
+    Open(Range(1, 57));
+    const std::map<std::string, HWND> controls = Controls();
+    for (const scenarios::Step& step : scenario.steps) {
+      HWND control = controls.at(step.control);
+      switch (step.act) {
+        case Act::kPress: SendMessageW(control, BM_CLICK, 0, 0); break;
+        case Act::kEnter:
+          SetFocus(control);
+          PressKey(VK_RETURN);
+          break;
+        case Act::kType:
+          if (*step.text) {
+            TypeDigits(control, corvella::Wide(step.text));
+          } else {
+            SendMessageW(control, EM_SETSEL, 0, -1);
+            Type(control, VK_BACK);
+          }
+          break;
+      }
+      Pump();
+    }
+    const int drawn = DrawPuzzleNumber(Range(1, 57), 57, 4321);
+    if (scenario.last_run) EXPECT_EQ(corvella::Utf8(Text(form->Button2)), scenario.last_run);
+    else EXPECT_EQ(std::stoi(Text(form->Button2)), drawn);
+    // As the launcher reads them (an emptied selector shows nothing).
+    std::array<int, 4> digits{};
+    for (int i = 0; i < 4; ++i) digits[i] = form->Selector(i);
+    EXPECT_EQ(digits, scenario.digits);
+    EXPECT_EQ(int(launches.size()), scenario.started);
+    const int staged = scenario.staged == scenarios::kDrawn ? drawn : scenario.staged;
+    if (staged) EXPECT_EQ(ReadFile(WorkingFile(dir.base())), PuzzleContent(staged));
+    else EXPECT_FALSE(fs::exists(WorkingFile(dir.base())));
+  }
+}
+
+// What a screen reader hears for each control the design names, read back
+// through Windows' accessibility layer (Wine's takes an edit's name from
+// the label before it, as Windows does).
+TEST_F(Win32Window, TheSelectorsCarryTheDesignsAccessibleNames) {
+  Open(Range(1, 57));
+  const std::map<std::string, HWND> controls = Controls();
+  int named = 0;
+  for (const design::Control& control : design::kControls) {
+    if (!control.accessibleName || control.kind != design::Kind::Selector) continue;
+    IAccessible* accessible = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(controls.at(control.name), OBJID_CLIENT, IID_IAccessible,
+                                         reinterpret_cast<void**>(&accessible)),
+              S_OK)
+        << control.name;
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    EXPECT_EQ(accessible->get_accName(self, &name), S_OK) << control.name;
+    EXPECT_EQ(corvella::Utf8(name ? name : L""), control.accessibleName) << control.name;
+    SysFreeString(name);
+    accessible->Release();
+    ++named;
+  }
+  EXPECT_EQ(named, 4);
 }
 
 // A failed run shows one message box, titled after the program, and the

@@ -1,6 +1,6 @@
 // Test helper run in the same Wine session as a window under test: waits for
-// a top-level window with the given caption and prints one line per child
-// control, in the order Tab visits them: class, position and size within the
+// a top-level window with the given caption and prints one line per visible
+// child control, in the order Tab visits them: class, position and size within the
 // window's client area, and text (UTF-8). Exit 1 when no such window appears.
 //   win_window_texts.exe CAPTION [SECONDS]
 #ifndef NOMINMAX
@@ -11,17 +11,11 @@
 #include <cstdio>
 #include <string>
 
+#include "utf16.h"
+
 namespace {
 
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                        nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), bytes, nullptr,
-                      nullptr);
-  return out;
-}
+using corvella::Utf8;
 
 // The text through WM_GETTEXT, which reaches into another process's controls.
 std::wstring TextOf(HWND window) {
@@ -44,6 +38,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (!window) return 1;
   for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;  // a label that only names a control to screen readers
     wchar_t kind[64] = {};
     GetClassNameW(child, kind, 64);
     RECT box{};

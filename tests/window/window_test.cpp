@@ -19,6 +19,7 @@
 #include "errors.h"
 #include "file_size_limit.h"
 #include "layout.h"
+#include "scenarios.h"
 #include "staging.h"
 #include "support.h"
 #include "support_posix.h"
@@ -219,6 +220,40 @@ TEST_F(Window, ANumberTypedOnTheSelectorsIsRunWithTheKeyboard) {
   EXPECT_EQ(ReadFile(WorkingFile(dir.base())), PuzzleContent(1));
 }
 
+// The shared table through the real widgets: each control reaches the core.
+TEST_F(Window, TheScenariosReachTheLauncherThroughTheControls) {
+  using scenarios::Act;
+  for (const scenarios::Scenario& scenario : scenarios::kScenarios) {
+    SCOPED_TRACE(scenario.name);
+    TempDir each;
+    OpenIn(each.base(), Range(1, 57));
+    const std::map<std::string, QWidget*> widgets = ControlsOf(*form);
+    for (const scenarios::Step& step : scenario.steps) {
+      QWidget* control = widgets.at(step.control);
+      switch (step.act) {
+        case Act::kPress: QTest::mouseClick(control, Qt::LeftButton); break;
+        case Act::kEnter: {
+          control->setFocus();
+          auto* selector = qobject_cast<QSpinBox*>(control);
+          QTest::keyClick(selector ? selector->findChild<QLineEdit*>() : control, Qt::Key_Return);
+          break;
+        }
+        case Act::kType: Type(qobject_cast<QSpinBox*>(control), QString::fromUtf8(step.text)); break;
+      }
+    }
+    const int drawn = DrawPuzzleNumber(Range(1, 57), 57, 4321);
+    if (scenario.last_run) EXPECT_EQ(form->Button2->text().toStdString(), scenario.last_run);
+    else EXPECT_EQ(form->Button2->text().toInt(), drawn);
+    EXPECT_EQ(Digits(), std::vector<int>(scenario.digits.begin(), scenario.digits.end()));
+    const auto starts = WaitForStarts(each.base(), scenario.started, std::chrono::milliseconds(scenario.started ? 10000 : 0));
+    EXPECT_EQ(int(starts.size()), scenario.started);
+    const int staged = scenario.staged == scenarios::kDrawn ? drawn : scenario.staged;
+    if (staged) EXPECT_EQ(ReadFile(WorkingFile(each.base())), PuzzleContent(staged));
+    else EXPECT_FALSE(fs::exists(WorkingFile(each.base())));
+    form.reset();
+  }
+}
+
 TEST_F(Window, AnErrorIsReportedAndTheWindowGoesOn) {
   Open({}, true);
   ReportWatcher reports;
@@ -277,31 +312,6 @@ TEST_F(Window, EveryControlHasAnAccessibleName) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widgets.at(c.name));
     ASSERT_NE(accessible, nullptr) << c.name;
     EXPECT_EQ(accessible->text(QAccessible::Name), name) << c.name;
-  }
-}
-
-TEST_F(Window, TheDigitRuleRunsOnTheRealSelectors) {
-  // The thousands selector is set last, so the rule judges the whole number.
-  const struct {
-    int count;
-    std::vector<int> typed, shown;
-  } cases[] = {
-      {2345, {2, 4, 0, 0}, {1, 4, 0, 0}},
-      {2345, {2, 3, 0, 0}, {2, 3, 0, 0}},
-      {1500, {1, 6, 0, 0}, {0, 6, 0, 0}},
-      {57, {3, 0, 4, 2}, {0, 0, 4, 2}},
-  };
-  Open(Range(1, 2345));
-  for (const auto& c : cases) {
-    for (int n = c.count + 1; n <= 2345; ++n) fs::remove(PuzzleFile(dir.base(), n));
-    QTest::mouseClick(form->Button2, Qt::LeftButton);
-    ASSERT_EQ(form->Button2->text(), QString::number(c.count));
-    SetDigits({0, 0, 0, 0});
-    Type(form->SpinEdit2, QString::number(c.typed[1]));
-    Type(form->SpinEdit3, QString::number(c.typed[2]));
-    Type(form->SpinEdit4, QString::number(c.typed[3]));
-    Type(form->SpinEdit1, QString::number(c.typed[0]));
-    EXPECT_EQ(Digits(), c.shown) << "count " << c.count;
   }
 }
 

@@ -35,9 +35,7 @@ class DigitSelector : public QSpinBox {
   QValidator::State validate(QString& input, int& position) const override {
     return input.isEmpty() ? QValidator::Acceptable : QSpinBox::validate(input, position);
   }
-  int valueFromText(const QString& text) const override {
-    return text.isEmpty() ? 0 : QSpinBox::valueFromText(text);
-  }
+  int valueFromText(const QString& text) const override { return corvella::SelectorReading(text.toStdString()); }
 };
 
 // One control of the design, as a widget of that kind.
@@ -129,11 +127,12 @@ TForm1::TForm1(corvella::Services services, QWidget* parent)
     setTabOrder(findChild<QWidget*>(QString::fromUtf8(tabOrder[i - 1]->name), Qt::FindDirectChildrenOnly),
                 findChild<QWidget*>(QString::fromUtf8(tabOrder[i]->name), Qt::FindDirectChildrenOnly));
 
-  // Wired last, so that no handler runs while the window is being built.
-  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-  connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-  connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+  // Wired last, so that no handler runs while the window is being built;
+  // each button runs what the launcher says its name does.
+  for (const design::Control& control : design::kControls)
+    if (corvella::OperationOf(control.name) != corvella::Operation::kNone)
+      connect(findChild<QPushButton*>(QString::fromUtf8(control.name), Qt::FindDirectChildrenOnly),
+              &QPushButton::clicked, this, [this, name = control.name] { Press(name); });
   void (TForm1::*changes[4])() = {&TForm1::SpinEdit1Change, &TForm1::SpinEdit2Change,
                                    &TForm1::SpinEdit3Change, &TForm1::SpinEdit4Change};
   for (int i = 0; i < 4; ++i) {
@@ -159,10 +158,16 @@ void TForm1::Run(const std::function<void()>& operation) {
   }
 }
 
-void TForm1::Button1Click() { Run([this] { launcher_.RandomRun(); }); }
-void TForm1::Button2Click() { Run([this] { launcher_.Recount(); }); }
-void TForm1::Button3Click() { close(); }
-void TForm1::Button4Click() { Run([this] { launcher_.RunByNumber(); }); }
+void TForm1::Press(const char* control) {
+  const corvella::Operation operation = corvella::OperationOf(control);
+  if (operation == corvella::Operation::kClose) close();
+  else Run([this, operation] { launcher_.Run(operation); });
+}
+
+void TForm1::Button1Click() { Press("Button1"); }
+void TForm1::Button2Click() { Press("Button2"); }
+void TForm1::Button3Click() { Press("Button3"); }
+void TForm1::Button4Click() { Press("Button4"); }
 void TForm1::FormShow() { Run([this] { launcher_.Recount(); }); }
 void TForm1::SpinEdit1Change() { SelectorChange(0); }
 void TForm1::SpinEdit2Change() { SelectorChange(1); }
@@ -191,9 +196,11 @@ void TForm1::KeepOnScreen() {
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
-  // Enter presses the focused button, as Space does.
+  // Enter presses the focused control as the launcher says.
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+    QWidget* focused = focusWidget();
+    auto* button = qobject_cast<QPushButton*>(focused);
+    if (button && corvella::OperationOnEnter(focused->objectName().toStdString()) != corvella::Operation::kNone) {
       button->click();
       return;
     }

@@ -61,6 +61,8 @@ class TForm1 : public QWidget, public corvella::Displays {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The control named so was pressed: what the launcher says it does.
+  void Press(const char* control);
   // Runs one operation; an error it raises is shown in the error report and
   // the window goes on.
   void Run(const std::function<void()>& operation);

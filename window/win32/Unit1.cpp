@@ -3,6 +3,8 @@
 #include "Unit1.h"
 
 #include <commctrl.h>
+#include <initguid.h>
+#include <oleacc.h>
 
 #include <string_view>
 #include <utility>
@@ -12,6 +14,7 @@
 #include "errors.h"
 #include "install_layout.h"
 #include "platform.h"
+#include "utf16.h"
 
 namespace {
 
@@ -33,22 +36,24 @@ constexpr int kButtonMargin = 10;  // a push button's edge and focus frame, both
 constexpr int kPanelMargin = 4;    // the count panel's sunken edge, both sides
 constexpr int kDigitMargin = 1;    // a selector's inner margin, each side
 
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring text(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), n);
-  return text;
-}
+using corvella::Utf8;
+using corvella::Wide;
 
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                    nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), n, nullptr,
-                      nullptr);
-  return utf8;
+// What a screen reader says a control is, where its text does not say it:
+// Windows takes the name given here through its annotation service. Wine
+// keeps no annotation; for an edit, both take the name of the label that
+// lies just before it, which the window adds too.
+void Annotate(HWND control, const std::string& name) {
+  static IAccPropServices* const services = [] {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IAccPropServices* made = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                                reinterpret_cast<void**>(&made))))
+      made = nullptr;
+    return made;
+  }();
+  if (services)
+    services->SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME, Wide(name).c_str());
 }
 
 std::wstring TextOf(HWND control) {
@@ -200,6 +205,13 @@ void TForm1::CreateControls() {
         break;
       case design::Kind::Selector: {
         const int index = static_cast<int>(selectors_.size());
+        if (control->accessibleName) {
+          // The unseen label that names the selector, just before it.
+          HWND label = MakeControl(L"STATIC", Wide(control->accessibleName).c_str(), SS_LEFT | SS_NOPREFIX, -1,
+                                   box.left, box.top, box.width, box.height);
+          ShowWindow(label, SW_HIDE);
+          stacking.push_back(label);
+        }
         made = make(L"EDIT", ES_CENTER | ES_NUMBER | WS_TABSTOP, WS_EX_CLIENTEDGE);
         HWND arrows = MakeControl(UPDOWN_CLASSW, L"",
                                   UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
@@ -220,6 +232,7 @@ void TForm1::CreateControls() {
     }
     stacking.push_back(made);
     controls_.push_back({control, control->kind == design::Kind::Selector ? selectors_.back() : made});
+    if (control->accessibleName) Annotate(controls_.back().second, control->accessibleName);
   }
   settingSelector_ = false;
   HWND after = HWND_TOP;
@@ -336,12 +349,12 @@ void TForm1::Show(int command) {
 
 bool TForm1::PreTranslate(MSG& message) {
   if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
+    // Enter presses the focused control as the launcher says.
     HWND focus = GetFocus();
-    for (HWND button : {Button1, Button2, Button3, Button4})
-      if (focus == button) {
-        SendMessageW(button, BM_CLICK, 0, 0);
-        return true;
-      }
+    if (corvella::OperationOnEnter(NameOf(focus)) != corvella::Operation::kNone) {
+      SendMessageW(focus, BM_CLICK, 0, 0);
+      return true;
+    }
   }
   return IsDialogMessageW(Form1_, &message) != FALSE;
 }
@@ -370,12 +383,8 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM w, LPARAM l) {
       HWND control = reinterpret_cast<HWND>(l);
       const int code = HIWORD(w);
       if (!control) return 0;  // a dialog key with no button of its own
-      if (code == BN_CLICKED) {
-        if (control == Button1) Button1Click();
-        if (control == Button2) Button2Click();
-        if (control == Button3) Button3Click();
-        if (control == Button4) Button4Click();
-      }
+      if (code == BN_CLICKED && corvella::OperationOf(NameOf(control)) != corvella::Operation::kNone)
+        Press(NameOf(control));
       if (code == EN_CHANGE)
         for (int i = 0; i < 4; ++i)
           if (control == selectors_[i]) SelectorEdited(i);
@@ -478,10 +487,22 @@ void TForm1::ReportError(const std::string& message) {
   MessageBoxW(Form1_, text.c_str(), caption.c_str(), MB_ICONSTOP | MB_OK);
 }
 
-void TForm1::Button1Click() { Run([this] { launcher_.RandomRun(); }); }
-void TForm1::Button2Click() { Run([this] { launcher_.Recount(); }); }
-void TForm1::Button3Click() { DestroyWindow(Form1_); }
-void TForm1::Button4Click() { Run([this] { launcher_.RunByNumber(); }); }
+const char* TForm1::NameOf(HWND control) const {
+  for (const auto& [designed, handle] : controls_)
+    if (handle == control) return designed->name;
+  return "";
+}
+
+void TForm1::Press(const char* control) {
+  const corvella::Operation operation = corvella::OperationOf(control);
+  if (operation == corvella::Operation::kClose) DestroyWindow(Form1_);
+  else Run([this, operation] { launcher_.Run(operation); });
+}
+
+void TForm1::Button1Click() { Press("Button1"); }
+void TForm1::Button2Click() { Press("Button2"); }
+void TForm1::Button3Click() { Press("Button3"); }
+void TForm1::Button4Click() { Press("Button4"); }
 void TForm1::FormShow() { Run([this] { launcher_.Recount(); }); }
 void TForm1::SpinEdit1Change() { SelectorShown(0); }
 void TForm1::SpinEdit2Change() { SelectorShown(1); }
@@ -490,16 +511,15 @@ void TForm1::SpinEdit4Change() { SelectorShown(3); }
 void TForm1::SelectorShown(int index) { Run([this, index] { launcher_.SelectorShows(index, Selector(index)); }); }
 
 std::string TForm1::LastRunText() const { return Utf8(TextOf(Button2)); }
-void TForm1::SetLastRunText(const std::string& text) { SetWindowTextW(Button2, Wide(text).c_str()); }
+void TForm1::SetLastRunText(const std::string& text) {
+  SetWindowTextW(Button2, Wide(text).c_str());
+  // A bare number tells a screen reader's user nothing.
+  Annotate(Button2, design::kLastRunName + text);
+}
 void TForm1::SetCountPanelText(const std::string& text) { SetWindowTextW(Panel1, Wide(text).c_str()); }
 
 int TForm1::Selector(int index) const {
-  // Text that is not a number, such as an emptied selector, reads as 0.
-  try {
-    return corvella::StrToInt(Utf8(TextOf(selectors_[index])));
-  } catch (const corvella::LauncherError&) {
-    return 0;
-  }
+  return corvella::SelectorReading(Utf8(TextOf(selectors_[index])));
 }
 
 void TForm1::SetSelector(int index, int value) {

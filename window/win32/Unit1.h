@@ -107,6 +107,10 @@ class TForm1 : public corvella::Displays {
   // What every change handler does: tells the launcher the value the
   // selector shows, which runs the digit rule if the value changed.
   void SelectorShown(int index);
+  // The design's name of a control of this window; "" for another.
+  const char* NameOf(HWND control) const;
+  // The control named so was pressed: what the launcher says it does.
+  void Press(const char* control);
   // Runs one operation; an error it raises is shown in the error report and
   // the window goes on.
   void Run(const std::function<void()>& operation);

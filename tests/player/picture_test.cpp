@@ -1,10 +1,13 @@
-// The Windows player's resize, which replaces WIC's nearest-neighbour
-// scaler under Wine, and the flattening over the window's background.
+// Fitting and resampling a picture, as both players do: the size fitted to
+// a box, the resize (which replaces WIC's nearest-neighbour scaler under
+// Wine) and the row-at-a-time fitter under it, and the flattening over the
+// window's background.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "picture.h"
+#include "row_fitter.h"
 
 namespace corvella::player {
 namespace {
@@ -48,6 +51,30 @@ TEST(FitWithin, KeepsTheAspectInsideTheBox) {
     FitWithin(c.width, c.height, c.box_width, c.box_height, width, height);
     EXPECT_EQ(width, c.fitted_width) << c.width << "x" << c.height;
     EXPECT_EQ(height, c.fitted_height) << c.width << "x" << c.height;
+  }
+}
+
+// A decoder hands the fitter one row at a time: every output row is written
+// once the last source row it draws on is in; rows past the last change nothing.
+TEST(RowFitter, FinishesWithTheLastRowItNeedsAndMatchesTheWholeResize) {
+  Picture source{7, 9, std::vector<std::uint32_t>(7 * 9)};
+  for (std::size_t i = 0; i < source.pixels.size(); ++i)
+    source.pixels[i] = 0xFF000000u | std::uint32_t(i * 37 % 256) << 16 | std::uint32_t(i * 11 % 256);
+  for (const auto& [width, height] : {std::pair{3u, 4u}, std::pair{7u, 9u}, std::pair{20u, 30u}, std::pair{1u, 1u}}) {
+    std::vector<std::uint32_t> out(std::size_t(width) * height, 0x12345678);
+    RowFitter fitter(source.width, source.height, width, height, out.data());
+    for (std::uint32_t y = 0; y < source.height; ++y) {
+      EXPECT_FALSE(fitter.Done()) << width << "x" << height << " done before row " << y;
+      fitter.AddRow(source.pixels.data() + std::size_t(y) * source.width);
+    }
+    EXPECT_TRUE(fitter.Done());
+    const std::vector<std::uint32_t> written = out;
+    for (std::uint32_t p : written) EXPECT_EQ(p >> 24, 0xFFu) << width << "x" << height << ": a pixel left unwritten";
+    fitter.AddRow(source.pixels.data());
+    EXPECT_EQ(out, written);
+    if (width == source.width && height == source.height) {
+      EXPECT_EQ(out, source.pixels) << "the same size copies";
+    }
   }
 }
 
