@@ -8,9 +8,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "help_steps.h"
+#include "record.h"
 #include "solving.h"
 #include "state_report.h"
 
@@ -67,6 +71,11 @@ class Session {
   void ShowPicture(std::uint32_t width, std::uint32_t height, const std::string& description);
   void ShowMessage(const std::string& text);
 
+  // Keeps `record` of what this user solves: a riddle shown is looked up in
+  // it by `key` (asked once, as the picture comes; see PuzzleKey), and added
+  // to it when answered right. Without a record nothing is kept.
+  void KeepRecord(SolvedRecord* record, std::function<std::string()> key);
+
   // The operations of the controls.
   void ToggleSolution();
   void CheckAnswer();
@@ -86,19 +95,32 @@ class Session {
   bool SolutionShown() const { return solutionShown_; }
   // The solution control's caption: what pressing it would do.
   std::string SolutionLabel() const;
+  // What the line above the controls says now, for a window whose line comes
+  // after the session has spoken.
+  const std::string& Said() const { return said_; }
   // For what a window reports of itself (its size, a confinement).
   const StateReport& Report() const { return report_; }
 
  private:
   void SetShown(bool shown);
+  void Say(const std::string& text);
+  void LookUp();
+  void Record();
 
   SessionDisplays& displays_;
   StateReport report_;
   Shows shows_ = Shows::kLoading;
   std::string solution_;  // the description, UTF-8
   std::optional<Riddle> riddle_;
-  std::size_t hints_ = 0;
+  std::vector<HelpStep> steps_;  // the riddle's help, in order
+  std::size_t given_ = 0;        // steps given so far
   bool solutionShown_ = false;
+  bool solutionSeen_ = false;    // shown at some time since the picture came
+  bool recorded_ = false;        // this showing's right answer is in the record
+  std::string said_;
+  SolvedRecord* record_ = nullptr;
+  std::function<std::string()> keyOf_;
+  std::string key_;
 };
 
 }  // namespace corvella::player

@@ -674,14 +674,15 @@ TEST(PlayerSolving, AnAnswerIsCheckedAndHintsComeALetterAtATime) {
   EXPECT_EQ(window.Result()->text(), QStringLiteral("Non è la risposta giusta: riprova."));
   EXPECT_FALSE(window.SolutionShown());
 
-  // Esc leaves the field; H outside it gives a letter, the field keeps its text.
+  // Esc leaves the field; H outside it gives a step of help (the reading,
+  // then a letter), the field keeps its text.
   QTest::keyClick(window.AnswerField(), Qt::Key_Escape);
   EXPECT_TRUE(window.isVisible());
   EXPECT_FALSE(window.AnswerField()->hasFocus());
   QTest::keyClick(&window, Qt::Key_H);
-  EXPECT_EQ(window.Result()->text(), QStringLiteral("N _ _ _ _ _ _"));
+  EXPECT_EQ(window.Result()->text(), QStringLiteral("Prima lettura: NAVE + TTA"));
   QTest::mouseClick(window.HintButton(), Qt::LeftButton);
-  EXPECT_EQ(window.Result()->text(), QStringLiteral("N A _ _ _ _ _"));
+  EXPECT_EQ(window.Result()->text(), QStringLiteral("N _ _ _ _ _ _"));
   EXPECT_EQ(window.AnswerField()->text(), QStringLiteral("navette"));
   EXPECT_FALSE(window.SolutionShown());
 
@@ -696,7 +697,7 @@ TEST(PlayerSolving, AnAnswerIsCheckedAndHintsComeALetterAtATime) {
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(ReadFile(state),
             "loading\npicture 80x40 solution\nsolution-text NAVE + TTA = NAVETTA\nguess wrong\nguess wrong\n"
-            "hint 1\nhint 2\nguess right\nsolution shown\n");
+            "hint reading NAVE + TTA\nhint letters 1\nguess right\nsolution shown\n");
 }
 
 // The controls may be there before the window is first activated (a quick
