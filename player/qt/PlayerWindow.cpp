@@ -144,8 +144,12 @@ void PlayerWindow::AddControls() {
     result_ = new QLabel(panel_);
     result_->setTextFormat(Qt::PlainText);
     result_->setFocusPolicy(Qt::NoFocus);
+    // A long help step or note wraps above the row, never clipped.
+    result_->setWordWrap(true);
     result_->hide();
-    column->addWidget(result_, 0, Qt::AlignRight);
+    // Without an alignment in the column, which would leave out the height
+    // its wrapped lines need.
+    column->addWidget(result_);
     answerField_ = new QLineEdit(panel_);
     answerField_->setPlaceholderText(Ui(kAnswerField));
     answerField_->setAccessibleName(Ui(kAnswerField));
@@ -171,6 +175,8 @@ void PlayerWindow::AddControls() {
   connect(solutionButton_, &QPushButton::clicked, this, [this] { session_.ToggleSolution(); });
   row->addWidget(solutionButton_);
   column->addLayout(row);
+  // What the session said before the controls came (a puzzle solved before).
+  if (result_ && !session_.Said().empty()) Say(session_.Said());
   PlaceControls();
   panel_->show();
 }
@@ -237,10 +243,17 @@ QRect PlayerWindow::SolutionRect() const {
 
 void PlayerWindow::PlaceControls() {
   if (!panel_) return;
+  const int margin = 12;
+  // The result wraps at the row's width, or at some forty characters where
+  // the row is narrower, and never past the window's edges.
+  if (result_) {
+    const int row = panel_->layout()->itemAt(1)->sizeHint().width();
+    const int readable = result_->fontMetrics().averageCharWidth() * 40;
+    result_->setMaximumWidth(qMax(1, qMin(width() - 2 * margin, qMax(row, readable))));
+  }
   // The row's own layout first: a caption or the result just changed.
   panel_->layout()->activate();
   panel_->adjustSize();
-  const int margin = 12;
   // Bottom right, above the band when it shows.
   const int bottom = session_.SolutionShown() ? SolutionRect().top() : height();
   panel_->move(qMax(0, width() - panel_->width() - margin), qMax(0, bottom - panel_->height() - margin));
