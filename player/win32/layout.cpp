@@ -93,9 +93,23 @@ void PlayerWindow::PlaceControls() {
   const int label_width = int(TextSize(label_, Wide(kAnswerField)).cx) + font_height;
   right -= gap + label_width;
   MoveWindow(label_, right, top + (height - line) / 2, label_width, line, TRUE);
+  // The result wraps at the row's width, or at some forty characters where
+  // the row is narrower, never past the window's edges, and is as tall as
+  // its lines.
   const std::wstring said = WindowText(result_);
-  const int result_width = std::min(int(client.right) - 2 * margin, int(TextSize(result_, said).cx) + font_height);
-  MoveWindow(result_, int(client.right) - margin - result_width, top - gap - line, result_width, line, TRUE);
+  const int row_width = int(client.right) - margin - right;
+  const int widest = std::max(1, std::min(int(client.right) - 2 * margin, std::max(row_width, 20 * font_height)));
+  const int padding = font_height;
+  const int result_width = std::min(widest, int(TextSize(result_, said).cx) + padding);
+  RECT lines{0, 0, std::max(1, result_width - padding), 0};
+  HDC dc = GetDC(result_);
+  HGDIOBJ old = SelectObject(dc, font_);
+  DrawTextW(dc, said.c_str(), int(said.size()), &lines, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(result_, dc);
+  const int result_height = std::max(line, int(lines.bottom) + line - font_height);
+  MoveWindow(result_, int(client.right) - margin - result_width, top - gap - result_height, result_width, result_height,
+             TRUE);
 }
 
 }  // namespace corvella::player

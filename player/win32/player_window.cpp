@@ -153,7 +153,8 @@ void PlayerWindow::AddControls(Controls controls) {
     hint_ = Control(L"BUTTON", Wide(kHint), BS_PUSHBUTTON, kHintId);
   }
   solution_button_ = Control(L"BUTTON", Wide(session_.SolutionLabel()), BS_PUSHBUTTON, kSolutionButtonId);
-  if (solving) result_ = Control(L"EDIT", L"", ES_READONLY | ES_CENTER | ES_AUTOHSCROLL, kResultId);
+  // Several lines, so that a long help step wraps.
+  if (solving) result_ = Control(L"EDIT", L"", ES_READONLY | ES_CENTER | ES_MULTILINE, kResultId);
   PlaceControls();
   for (HWND control : {label_, answer_, check_, hint_, solution_button_})
     if (control) ShowWindow(control, SW_SHOWNOACTIVATE);
@@ -204,6 +205,12 @@ bool PlayerWindow::HandleKey(const MSG& msg) {
   if (msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4) {
     PostMessageW(window_, WM_CLOSE, 0, 0);
     return true;
+  }
+  // A multi-line result would keep Tab to itself: it moves on from there too.
+  if (result_ && GetFocus() == result_ && msg.wParam == VK_TAB) {
+    if (msg.message == WM_KEYDOWN)
+      SetFocus(GetNextDlgTabItem(window_, result_, GetKeyState(VK_SHIFT) < 0));
+    return msg.message == WM_KEYDOWN || msg.message == WM_CHAR;
   }
   const Focus focus = answer_ && GetFocus() == answer_ ? Focus::kAnswer : Focus::kWindow;
   // The characters of keys the session takes on their way down make no beep.
