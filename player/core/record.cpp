@@ -127,7 +127,13 @@ RecordNews SolvedRecord::Load() {
 
 RecordNews SolvedRecord::Open() {
   std::error_code error;
-  if (folder_.empty() || (fs::create_directories(folder_, error), error)) return {RecordProblem::kUnavailable, {}};
+  if (folder_.empty()) return {RecordProblem::kUnavailable, {}};
+  // Looking a puzzle up makes nothing: the folder comes with the first solve.
+  if (!fs::is_directory(folder_, error)) {
+    solves_.clear();
+    endsInLine_ = true;
+    return fs::exists(folder_, error) ? RecordNews{RecordProblem::kUnavailable, {}} : RecordNews{};
+  }
   const record_files::FolderLock lock(folder_);
   if (!lock.Held()) return {RecordProblem::kUnavailable, {}};
   return Load();

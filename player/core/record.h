@@ -52,7 +52,7 @@ enum class RecordFault { kNone, kInterrupt };
 class SolvedRecord {
  public:
   using Today = std::function<std::string()>;
-  // The record in `folder` (made when missing), dated by `today`.
+  // The record in `folder` (made with the first solve), dated by `today`.
   explicit SolvedRecord(std::filesystem::path folder, Today today = LocalDate, RecordFault fault = RecordFault::kNone);
 
   // Reads the record as it is now, setting a faulty one aside.

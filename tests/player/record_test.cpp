@@ -58,6 +58,7 @@ TEST(SolvedRecord, KeepsEachSolveWithItsHelpAndDate) {
   SolvedRecord record(folder, Today);
   EXPECT_EQ(record.Open().problem, RecordProblem::kNone);
   EXPECT_EQ(record.Count(), 0u);
+  EXPECT_FALSE(fs::exists(folder)) << "looking up made the folder";
   EXPECT_EQ(record.Add(Key("a"), 2, false).problem, RecordProblem::kNone);
   EXPECT_EQ(record.Add(Key("b"), 5, true).problem, RecordProblem::kNone);
   EXPECT_EQ(record.Add(Key("a"), 0, false).problem, RecordProblem::kNone);  // solved again: the first stays
@@ -186,10 +187,16 @@ TEST(SolvedRecord, AWholeLastLineWithoutItsEndCounts) {
 TEST(SolvedRecord, ARecordThatCannotBeKeptIsNoFailure) {
   TempDir dir;
   WriteFile(dir.path() / "file", "not a folder");
+  // A folder that cannot be made: nothing to look up, nothing kept.
   SolvedRecord record(dir.path() / "file" / "corvella", Today);
-  EXPECT_EQ(record.Open().problem, RecordProblem::kUnavailable);
+  EXPECT_EQ(record.Open().problem, RecordProblem::kNone);
   EXPECT_EQ(record.Add(Key("a"), 0, false).problem, RecordProblem::kUnavailable);
   EXPECT_EQ(record.Count(), 0u);
+  // A file where the folder should be.
+  SolvedRecord inFile(dir.path() / "file", Today);
+  EXPECT_EQ(inFile.Open().problem, RecordProblem::kUnavailable);
+  EXPECT_EQ(inFile.Add(Key("a"), 0, false).problem, RecordProblem::kUnavailable);
+  EXPECT_EQ(ReadFile(dir.path() / "file"), "not a folder");
   SolvedRecord nowhere({}, Today);
   EXPECT_EQ(nowhere.Open().problem, RecordProblem::kUnavailable);
 }
