@@ -16,6 +16,9 @@
 //                                           difficulties, the rules' measures, findings
 //   corvella_candidates [options] scores    each row of the table with its difficulty
 //                                           score and the difficulty that score gives
+//   corvella_candidates [options] check FILE
+//                                           what the rules say of rows a person wrote,
+//                                           "reading<TAB>ANSWER" a line
 //   corvella_candidates [options] select FILE...
 //                                           a whole collection: the table's rows that still
 //                                           pass, then rows of FILEs (lines printed by the
@@ -113,7 +116,8 @@ void Stats(const std::vector<editor::Puzzle>& table, const editor::Context& cont
 // own are passed over, and a row is taken only when the collection's rules
 // still hold with it. Re-divided rows go first, phrases before words; the
 // others follow while the collection's shares allow. Numbered from the
-// easiest, by measured score.
+// easiest, by measured score. Rows already in the table are taken first, so
+// a collection chosen again keeps what the editor read.
 std::vector<editor::Puzzle> Select(std::vector<editor::Puzzle> pool, const editor::Context& context, int target) {
   // Rows already in the table come first (number > 0), the rest by appeal.
   std::stable_sort(pool.begin(), pool.end(), [&](const editor::Puzzle& a, const editor::Puzzle& b) {
@@ -125,16 +129,19 @@ std::vector<editor::Puzzle> Select(std::vector<editor::Puzzle> pool, const edito
     return editor::CheckScope(rows, context, editor::Rule::Scope::kCollection).size();
   };
   std::set<QString> seen;
-  const auto pass = [&](bool redivided, bool phrases) {
+  const auto pass = [&](bool tableOnly, bool redivided, bool phrases) {
     for (const editor::Puzzle& p : pool) {
       if (static_cast<int>(chosen.size()) >= target) return;
+      if (tableOnly && p.number == 0) return;  // the table's rows come first in the pool
       if (editor::Redivided(p) != redivided || (p.Words().size() > 1) != phrases) continue;
       if (seen.contains(p.answer) || !editor::CheckOne(p, context).empty()) continue;
       if (!redivided) {
         const auto re = std::count_if(chosen.begin(), chosen.end(), editor::Redivided);
         if (static_cast<double>(re) / static_cast<double>(chosen.size() + 1) < editor::kLeastRedividedShare) return;
+        // The collection ends at most twice as large as its re-divided rows.
+        const auto size = std::min<double>(target, 2.0 * static_cast<double>(re));
         const auto kl = std::count_if(chosen.begin(), chosen.end(), editor::KeyAndLetter) + editor::KeyAndLetter(p);
-        if (static_cast<double>(kl) > editor::kMostKeyAndLetterShare * target) continue;
+        if (static_cast<double>(kl) > editor::kMostKeyAndLetterShare * size) continue;
       }
       const size_t before = findings(chosen);
       chosen.push_back(p);
@@ -145,8 +152,10 @@ std::vector<editor::Puzzle> Select(std::vector<editor::Puzzle> pool, const edito
       seen.insert(p.answer);
     }
   };
-  for (bool redivided : {true, false})
-    for (bool phrases : {true, false}) pass(redivided, phrases);
+  // The table's rows keep their keys before any candidate takes one.
+  for (bool tableOnly : {true, false})
+    for (bool redivided : {true, false})
+      for (bool phrases : {true, false}) pass(tableOnly, redivided, phrases);
   std::stable_sort(chosen.begin(), chosen.end(), [&](const editor::Puzzle& a, const editor::Puzzle& b) {
     return editor::DifficultyScore(a, context.lexicon) < editor::DifficultyScore(b, context.lexicon);
   });
@@ -192,6 +201,29 @@ int main(int argc, char** argv) {
         out << QStringLiteral("%1").arg(p.number, 4, 10, QLatin1Char('0')) << '\t' << p.Reading() << '\t' << p.answer
             << '\t' << QString::number(editor::DifficultyScore(p, lexicon), 'f', 2) << '\t'
             << collection::DifficultyWord(editor::MeasuredDifficulty(p, lexicon)) << '\n';
+      return 0;
+    }
+    if (args.value(0) == "check" && args.size() == 2) {
+      // Rows a person wrote, "reading<TAB>ANSWER" a line: what each rule a
+      // row must pass alone says of it.
+      QFile file(args[1]);
+      if (!file.open(QIODevice::ReadOnly)) throw collection::Error((args[1] + ": " + file.errorString()).toStdString());
+      for (const QByteArray& line : file.readAll().split('\n')) {
+        const QStringList f = QString::fromUtf8(line).split('\t');
+        if (f.size() < 2 || f[0].startsWith('#')) continue;
+        editor::Puzzle p;
+        try {
+          p.reading = collection::ParseReading(f[0]);
+        } catch (const collection::Error& e) {
+          out << f[0] << '\t' << f[1] << "\tmalformed: " << e.what() << '\n';
+          continue;
+        }
+        p.answer = f[1];
+        p.difficulty = editor::MeasuredDifficulty(p, lexicon);
+        QStringList why;
+        for (const editor::Finding& finding : editor::CheckOne(p, context)) why << finding.rule + ": " + finding.why;
+        out << p.Reading() << '\t' << p.answer << '\t' << (why.isEmpty() ? "passes" : why.join("; ")) << '\n';
+      }
       return 0;
     }
     if (args.value(0) == "select") {

@@ -311,11 +311,13 @@ const std::vector<RuleBody>& Bodies() {
       {{"usual-forms", "answer words are in their usual forms: no rare persons of verbs, no pronouns attached, but in a set phrase", kPuzzle},
        [](const Puzzle& p, const Context& c, QStringList& why) {
          if (!c.lexicon.SetPhrase(p.answer).isEmpty()) return;
-         // First and second persons plural, and an infinitive with a pronoun
-         // attached (AVERMI, CHIAMIAMOLO).
-         static const QRegularExpression persons("(iamo|iate|emmo|ammo|immo|ereste|areste|ireste)$");
+         // First and second persons plural, present and future (POSSEDIAMO,
+         // SAREMO), and a verb with a pronoun attached (AVERMI, CHIAMIAMOLO,
+         // FATELO).
+         static const QRegularExpression persons(
+             "(iamo|iate|emmo|ammo|immo|ereste|areste|ireste|[aeivdr]re(mo|te))$");
          static const QRegularExpression attached("^(.{2,}[aei])r(mi|ti|ci|vi|si|lo|la|li|le|ne|gli|sene|cene)$");
-         static const QRegularExpression attachedToPerson("(iamo|ando|endo)(mi|ti|ci|vi|si|lo|la|li|le|ne|gli)$");
+         static const QRegularExpression attachedToPerson("(iamo|ando|endo|ate|ete|ite)(mi|ti|ci|vi|si|lo|la|li|le|ne|gli)$");
          for (const QString& upper : p.Words()) {
            const QString word = Lower(upper);
            if (c.lexicon.UsualForm(word)) continue;
@@ -421,7 +423,15 @@ bool Redivided(const Puzzle& p) { return Cesure(p) > 0 || KeyCount(p) >= 2; }
 bool KeyAndLetter(const Puzzle& p) { return KeyCount(p) == 1 && p.Letters().size() == KeyLetters(p) + 1; }
 
 bool Key::NamedFirst() const {
-  return !blind.isEmpty() && std::all_of(blind.begin(), blind.end(), [&](const QString& name) { return name == word; });
+  // A rebus reads letters, not accents: "tè" names the key "te".
+  const auto plain = [](const QString& name) {
+    QString out;
+    for (QChar c : name.normalized(QString::NormalizationForm_D))
+      if (c.category() != QChar::Mark_NonSpacing) out += c;
+    return out;
+  };
+  return !blind.isEmpty() &&
+         std::all_of(blind.begin(), blind.end(), [&](const QString& name) { return plain(name) == word; });
 }
 
 bool InFamily(const QString& word, const QString& entry) {

@@ -46,7 +46,7 @@ struct Key {
   QStringList blind;  // the names readers gave the picture, unlabelled among others; empty if never read
   QString read;       // the date of that reading
 
-  // Every reader named the picture with the key's word first.
+  // Every reader named the picture with the key's word first (accents aside).
   bool NamedFirst() const;
 };
 using Manifest = std::map<QString, Key>;
@@ -150,7 +150,7 @@ bool KeyAndLetter(const Puzzle& puzzle);
 // reading that are no word break, how common the answer's words are.
 // docs/puzzles.md gives the weights and the bounds.
 double DifficultyScore(const Puzzle& puzzle, const Lexicon& lexicon);
-inline constexpr double kMediumFrom = 1.6, kHardFrom = 2.6;
+inline constexpr double kMediumFrom = 0.9, kHardFrom = 1.6;
 Difficulty MeasuredDifficulty(const Puzzle& puzzle, const Lexicon& lexicon);
 
 // First readings of `answer` (capitals, words separated by blanks) with the

@@ -140,6 +140,9 @@ TEST(Collection, EveryBundledPuzzleIsAPictureCarryingItsSolution) {
 // OpenMoji file or a plural made from another key is credited as such.
 TEST(Collection, EveryPictogramHasItsManifestRowAndCredit) {
   const editor::Manifest manifest = editor::ReadManifest(kPictograms + "/manifest.tsv");
+  QFile creditsFile(kPictograms + "/CREDITS.md");
+  ASSERT_TRUE(creditsFile.open(QIODevice::ReadOnly));
+  const QString credits = QString::fromUtf8(creditsFile.readAll());
   std::set<QString> files, rows;
   for (const QString& name : QDir(kPictograms).entryList({"*.svg"}, QDir::Files)) files.insert(name.chopped(4));
   for (const auto& [word, key] : manifest) {
@@ -149,11 +152,18 @@ TEST(Collection, EveryPictogramHasItsManifestRowAndCredit) {
         << key.source.toStdString();
     // Several of a thing drawn together are its plural, made from its own picture.
     if (key.source.startsWith("plural:")) {
-      EXPECT_TRUE(manifest.contains(key.source.mid(7))) << "no singular " << key.source.toStdString();
+      const auto singular = manifest.find(key.source.mid(7));
+      ASSERT_NE(singular, manifest.end()) << "no singular " << key.source.toStdString();
+      EXPECT_FALSE(singular->second.source.startsWith("plural:"));
+      EXPECT_EQ(key.author, singular->second.author) << "a plural adds no author";
+      EXPECT_EQ(key.cldr, "-");
     }
     EXPECT_FALSE(key.author.isEmpty());
     if (key.source == "drawn") {
+      EXPECT_EQ(key.author, "Corvella");
       EXPECT_EQ(key.cldr, "-");
+    } else if (!key.source.startsWith("plural:")) {
+      EXPECT_TRUE(credits.contains("\n- " + key.author + ": ")) << key.author.toStdString() << " is not credited";
     }
     if (key.cldr != "-" && key.cldr != word) {
       EXPECT_TRUE(key.note.size() > 1) << "CLDR names it \"" << key.cldr.toStdString() << "\": the note must say why";
@@ -271,6 +281,7 @@ TEST(Collection, EachRuleCatchesItsFaultAndOnlyThat) {
       {"family", {Row(1, "U nave, LA", "UNA VELA")}, {Row(1, "U nave, NDO", "UNA VENDO")}},
       {"usual-forms", {Row(1, "C api RLO", "CAPIRLO")}, {Row(1, "C api RE", "CAPIRE")}},
       {"usual-forms", {Row(1, "C api, amo", "CAPIAMO")}, {Row(1, "C api TO", "CAPITO")}},
+      {"usual-forms", {Row(1, "SA remo", "SAREMO")}, {Row(1, "P ape RE", "PAPERE")}},
       {"set-phrases", {Row(1, "IL cane", "IL CANE")}, {Row(1, "DIN uovo", "DI NUOVO")}},
       {"editor-cut", {Row(1, "AL lago", "AL LAGO")}, {Row(1, "DIN uovo", "DI NUOVO")}},
       {"divided-anew", {Row(1, "IL cane", "IL CANE")}, {Row(1, "DIN uovo", "DI NUOVO")}},

@@ -8,8 +8,9 @@ OPENMOJI is the unpacked npm package openmoji@17.0.0 (the folder holding
 color/svg/ and data/openmoji.json), CLDR the unpacked cldr-annotations-full@48.2.0
 (the folder holding annotations/it/annotations.json). Rows whose source is
 `drawn` are left alone: those files are edited by hand. Rows whose source is
-`plural:SINGULAR` are made by make_plurals.py; this only checks that their row
-credits the singular's author and that their file is up to date.
+`plural:SINGULAR` are made by make_plurals.py; this only checks that their file
+is up to date. Whether the manifest holds together (a note where the CLDR
+name differs, credits, a file for every row) is the collection test's to say.
 
 --fill rewrites the manifest's author and cldr columns from the two packages,
 so a new row needs only word, source, also and note. --authors prints the
@@ -78,8 +79,7 @@ def convert(word, hexcode, source_text, info):
 
 
 def check_plurals(rows, out_dir, fill):
-    """A plural is its singular's picture several times: the same author, no
-    CLDR name of its own, and a file as make_plurals.py writes it."""
+    """A plural's file is what make_plurals.py writes from its singular."""
     problems = 0
     by_word = {r["word"]: r for r in rows}
     for row in rows:
@@ -93,9 +93,6 @@ def check_plurals(rows, out_dir, fill):
             continue
         if fill:
             row["author"], row["cldr"] = singular["author"], "-"
-        if row["author"] != singular["author"] or row["cldr"] != "-" or row["note"] != "-":
-            print(f"{word}: a plural has its singular's author ({singular['author']!r}), cldr - and note -")
-            problems += 1
         try:
             with open(os.path.join(out_dir, singular["word"] + ".svg"), encoding="utf-8") as f:
                 expected = make_plurals.make(word, singular["word"], f.read(), *make_plurals.PLURALS[word])
@@ -107,19 +104,6 @@ def check_plurals(rows, out_dir, fill):
             print(f"{word}: {word}.svg is not what make_plurals.py makes (run it)")
             problems += 1
         print(f"{word:<12} {source:<20} {'-':<24} (plural of {singular['word']})")
-    return problems
-
-
-def check_credits(rows, credits_path):
-    """Every author a row names is in CREDITS.md; a plural adds none, since its
-    singular's author is already there."""
-    with open(credits_path, encoding="utf-8") as f:
-        credits = f.read()
-    problems = 0
-    for author in sorted({r["author"] for r in rows if r["author"] != "Corvella"}):
-        if f"\n- {author}: " not in credits:
-            print(f"{author}: not credited in CREDITS.md (see --authors)")
-            problems += 1
     return problems
 
 
@@ -153,14 +137,8 @@ def main():
     print(f"{'word':<12} {'source':<20} CLDR short name")
     for row in rows:
         word, source = row["word"], row["source"]
-        if not re.fullmatch(r"[a-z]+", word):
-            print(f"{word}: a key is lower-case ASCII letters only")
-            problems += 1
         if source == "drawn":
             name = "-"
-            if row["author"] != "Corvella" or row["cldr"] != "-":
-                print(f"{word}: a drawing of ours has author Corvella and cldr -")
-                problems += 1
         elif source.startswith("plural:"):
             # Checked below, once every singular's author is known (and filled).
             continue
@@ -199,15 +177,8 @@ def main():
             same += 1
         else:
             verdict = "differs: " + (row["note"] if row["note"] not in ("", "-") else "NO NOTE")
-            if row["note"] in ("", "-"):
-                problems += 1
         print(f"{word:<12} {source:<20} {name:<24} {verdict}")
     problems += check_plurals(rows, out_dir, args.fill)
-    problems += check_credits(rows, os.path.join(os.path.dirname(os.path.abspath(args.manifest)), "CREDITS.md"))
-    missing = {r["word"] for r in rows} ^ {f[:-4] for f in os.listdir(out_dir) if f.endswith(".svg")}
-    for word in sorted(missing):
-        print(f"{word}: listed in the manifest or present as .svg, not both")
-        problems += 1
     if args.fill:
         manifest.write(args.manifest, header, rows)
     print(f"{len(rows)} keys, {same} named as in CLDR, {problems} problems")

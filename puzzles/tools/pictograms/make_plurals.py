@@ -33,6 +33,8 @@ SVG = "{http://www.w3.org/2000/svg}"
 # three overlapping, "slant" three slanted ones in parallel, "trio" a triangle.
 # A plural missing here is an error, so no row ships with a made-up comment.
 PLURALS = {
+    "nidi": ("nests", None),
+    "nodi": ("knots", "row"),
     "funghi": ("mushrooms", None),
     "tigri": ("tigers", None),
     "piume": ("feathers", "slant"),
