@@ -113,11 +113,12 @@ ReadOutcome ReadUpTo(const fs::path& file, std::size_t limit, std::string& bytes
 }
 
 bool AppendDurably(const fs::path& file, std::string_view bytes) {
-  // Append access only: every write lands at the end, whoever else wrote.
-  HANDLE handle = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Written at the end under the folder's lock; write access, which
+  // FlushFileBuffers needs (append-only access is refused it).
+  HANDLE handle = Open(file, GENERIC_WRITE, OPEN_ALWAYS);
   if (handle == INVALID_HANDLE_VALUE) return false;
-  bool done = true;
+  LARGE_INTEGER end{};
+  bool done = SetFilePointerEx(handle, end, nullptr, FILE_END);
   while (done && !bytes.empty()) {
     DWORD wrote = 0;
     done = WriteFile(handle, bytes.data(), DWORD(bytes.size()), &wrote, nullptr) && wrote > 0;

@@ -96,7 +96,9 @@ void PlayerWindow::PlaceControls() {
   // The result wraps at the row's width, or at some forty characters where
   // the row is narrower, never past the window's edges, and is as tall as
   // its lines.
-  const std::wstring said = WindowText(result_);
+  // What the session says, which the result is about to hold: a multi-line
+  // edit is given its size before its text, never a long text in a narrow box.
+  const std::wstring said = Wide(session_.Said());
   const int row_width = int(client.right) - margin - right;
   const int widest = std::max(1, std::min(int(client.right) - 2 * margin, std::max(row_width, 20 * font_height)));
   const int padding = font_height;

@@ -180,8 +180,8 @@ void PlayerWindow::ShowSolution(bool, const std::string& label) {
 
 void PlayerWindow::Say(const std::string& text) {
   if (!result_) return;
-  SetWindowTextW(result_, Wide(text).c_str());
   PlaceControls();
+  SetWindowTextW(result_, Wide(text).c_str());
   ShowWindow(result_, SW_SHOWNOACTIVATE);
   InvalidateRect(window_, nullptr, FALSE);
 }
