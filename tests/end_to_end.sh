@@ -43,6 +43,9 @@ click() {  # click WINDOW X Y: a real pointer click at client coordinates
   xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
+# The record of solved puzzles goes to this run's own data folder.
+export XDG_DATA_HOME="$work/data"
+
 # What the real player shows comes through its test hook, a file it appends to.
 state="$work/player-state.txt"
 CORVELLA_PLAYER_STATE="$state" "$prefix/bin/corvella" &
@@ -151,7 +154,7 @@ import -window root "$shots/06-right-answer.png"
 xdotool key Escape  # leaves the field
 xdotool key h
 # The hint comes from the player after the Esc, so it was still open.
-wait_for 5 grep -q '^hint 1$' "$state" ||
+wait_for 5 grep -qE '^hint (things|reading|letters) ' "$state" ||
   { process_gone "$player_pid" && fail "solving: Esc in the field closed the player"; fail "solving: H gave no hint"; }
 process_gone "$player_pid" && fail "solving: Esc in the field closed the player"
 xdotool key Escape

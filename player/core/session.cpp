@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "messages.h"
+#include "record_messages.h"
 
 namespace corvella::player {
 
@@ -19,11 +20,53 @@ void Session::ShowPicture(std::uint32_t width, std::uint32_t height, const std::
   said_.clear();
   solution_ = description;
   riddle_ = SplitDescription(solution_);
-  hints_ = 0;
-  solutionShown_ = false;
+  steps_ = riddle_ ? HelpSteps(*riddle_) : std::vector<HelpStep>();
+  given_ = 0;
+  solutionShown_ = solutionSeen_ = recorded_ = false;
+  key_.clear();
   // Reported once drawn: a test that reads the line finds the controls there.
   displays_.ShowPicture(ControlsShown());
   report_.Picture(width, height, solution_);
+  LookUp();
+}
+
+void Session::KeepRecord(SolvedRecord* record, std::function<std::string()> key) {
+  record_ = record;
+  keyOf_ = std::move(key);
+}
+
+// Only a riddle, which can be solved here, is looked up.
+void Session::LookUp() {
+  if (!record_ || !riddle_ || !keyOf_) return;
+  key_ = keyOf_();
+  if (key_.empty()) return;
+  const RecordNews news = record_->Open();
+  if (!news.setAsideAs.empty()) report_.RecordSetAside(news.setAsideAs);
+  std::string said;
+  if (const auto solve = record_->Find(key_)) {
+    report_.SolvedBefore(solve->date);
+    said = SolvedBeforeText(*solve) + ". ";
+  }
+  if (record_->Count() > 0) said += SolvedCountText(record_->Count());
+  // A record that was not as it should be is said, but never stops the puzzle.
+  if (news.problem != RecordProblem::kUnavailable) {
+    const std::string trouble = RecordNewsText(news, record_->Folder());
+    if (!trouble.empty()) said = trouble + (said.empty() ? "" : " ") + said;
+  }
+  if (!said.empty()) Say(said);
+}
+
+void Session::Record() {
+  if (!record_ || key_.empty() || recorded_) return;
+  recorded_ = true;
+  const RecordNews news = record_->Add(key_, given_, solutionSeen_);
+  if (!news.setAsideAs.empty()) report_.RecordSetAside(news.setAsideAs);
+  std::string said = kRight;
+  if (record_->Count() > 0 && news.problem != RecordProblem::kUnavailable)
+    said += " " + SolvedCountText(record_->Count());
+  const std::string trouble = RecordNewsText(news, record_->Folder());
+  if (!trouble.empty()) said += " " + trouble;
+  Say(said);
 }
 
 void Session::ShowMessage(const std::string& text) {
@@ -33,8 +76,10 @@ void Session::ShowMessage(const std::string& text) {
   said_.clear();
   solution_.clear();
   riddle_.reset();
-  hints_ = 0;
-  solutionShown_ = false;
+  steps_.clear();
+  given_ = 0;
+  solutionShown_ = solutionSeen_ = false;
+  key_.clear();
   displays_.ShowMessage(text);
   report_.Message(text);
 }
@@ -49,6 +94,7 @@ std::string Session::SolutionLabel() const { return solutionShown_ ? kHideSoluti
 void Session::SetShown(bool shown) {
   if (ControlsShown() == Controls::kNone || shown == solutionShown_) return;
   solutionShown_ = shown;
+  solutionSeen_ = solutionSeen_ || shown;
   displays_.ShowSolution(shown, SolutionLabel());
   report_.Solution(shown);
 }
@@ -66,6 +112,9 @@ void Session::CheckAnswer() {
   if (checked.verdict == Verdict::kNothing) return;
   Say(checked.text);
   const bool right = checked.verdict == Verdict::kRight;
+  // In the record before it is reported: a test that reads "guess right"
+  // finds the solve kept.
+  if (right) Record();
   report_.Guess(right);
   if (right) return SetShown(true);
   // The next try replaces this one as it is typed, wherever the check came from.
@@ -73,14 +122,19 @@ void Session::CheckAnswer() {
   displays_.SelectAnswer();
 }
 
+// One step further each time; past the last, the last again.
 void Session::GiveHint() {
-  if (!riddle_) return;
-  const std::size_t letters = LetterCount(riddle_->solution);
-  if (hints_ < letters) ++hints_;
-  Say(HintPattern(riddle_->solution, hints_));
-  report_.Hint(hints_);
+  if (!riddle_ || steps_.empty()) return;
+  if (given_ < steps_.size()) ++given_;
+  const HelpStep& step = steps_[given_ - 1];
+  Say(step.text);
+  switch (step.kind) {
+    case HelpStep::Kind::kThings: report_.HintThings(step.detail); break;
+    case HelpStep::Kind::kReading: report_.HintReading(step.detail); break;
+    case HelpStep::Kind::kLetters: report_.HintLetters(step.letters); break;
+  }
   // The last letter given gives the whole solution away.
-  if (hints_ == letters) SetShown(true);
+  if (given_ == steps_.size()) SetShown(true);
 }
 
 // In the answer field every key types, but Enter checks, Ctrl+A selects it

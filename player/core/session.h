@@ -8,9 +8,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "help_steps.h"
+#include "record.h"
 #include "solving.h"
 #include "state_report.h"
 
@@ -67,6 +71,11 @@ class Session {
   void ShowPicture(std::uint32_t width, std::uint32_t height, const std::string& description);
   void ShowMessage(const std::string& text);
 
+  // Keeps `record` of what this user solves: a riddle shown is looked up in
+  // it by `key` (asked once, as the picture comes; see PuzzleKey), and added
+  // to it when answered right. Without a record nothing is kept.
+  void KeepRecord(SolvedRecord* record, std::function<std::string()> key);
+
   // The operations of the controls.
   void ToggleSolution();
   void CheckAnswer();
@@ -88,7 +97,8 @@ class Session {
   std::uint32_t PictureHeight() const { return height_; }
   // The message shown in place of the picture, with Shows::kMessage.
   const std::string& MessageText() const { return message_; }
-  // The verdict or hint said last, empty before any.
+  // The verdict, help step or record's news said last, empty before any: for
+  // a window whose band comes after the session has spoken.
   const std::string& Said() const { return said_; }
   bool SolutionShown() const { return solutionShown_; }
   // The solution control's caption: what pressing it would do.
@@ -99,6 +109,8 @@ class Session {
  private:
   void SetShown(bool shown);
   void Say(std::string text);
+  void LookUp();
+  void Record();
 
   SessionDisplays& displays_;
   StateReport report_;
@@ -108,8 +120,14 @@ class Session {
   std::string message_;
   std::string said_;
   std::optional<Riddle> riddle_;
-  std::size_t hints_ = 0;
+  std::vector<HelpStep> steps_;  // the riddle's help, in order
+  std::size_t given_ = 0;        // steps given so far
   bool solutionShown_ = false;
+  bool solutionSeen_ = false;    // shown at some time since the picture came
+  bool recorded_ = false;        // this showing's right answer is in the record
+  SolvedRecord* record_ = nullptr;
+  std::function<std::string()> keyOf_;
+  std::string key_;
 };
 
 }  // namespace corvella::player

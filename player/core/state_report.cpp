@@ -16,6 +16,18 @@ void StateReport::Picture(std::uint32_t width, std::uint32_t height, std::string
   Line("solution-text " + text);
 }
 
+void StateReport::HintReading(std::string_view text) const {
+  std::string line(text);
+  for (char& c : line)
+    if (c == '\n') c = ' ';
+  Line("hint reading " + line);
+}
+
+void StateReport::RecordSetAside(const std::filesystem::path& file) const {
+  const auto name = file.filename().u8string();
+  Line("record set-aside " + std::string(name.begin(), name.end()));
+}
+
 void StateReport::Window(std::uint32_t width, std::uint32_t height, bool maximized) const {
   Line("window " + std::to_string(width) + "x" + std::to_string(height) + (maximized ? " maximized" : " normal"));
 }

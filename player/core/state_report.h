@@ -7,7 +7,11 @@
 //   message TEXT
 //   solution shown|hidden
 //   guess right|wrong
-//   hint K                         (K letters given)
+//   hint things TEXT               (the help's steps: the things drawn,
+//   hint reading TEXT               the first reading,
+//   hint letters K                  K letters given)
+//   solved-before YYYY-MM-DD       (a riddle already in the record of solved puzzles)
+//   record set-aside NAME          (a faulty record renamed aside)
 //   window WxH maximized|normal
 //   confinement TEXT              (Windows, under the hook's "confinement" only)
 #pragma once
@@ -34,7 +38,11 @@ class StateReport {
   void Message(std::string_view text) const { Line("message " + std::string(text)); }
   void Solution(bool shown) const { Line(shown ? "solution shown" : "solution hidden"); }
   void Guess(bool right) const { Line(right ? "guess right" : "guess wrong"); }
-  void Hint(std::size_t letters) const { Line("hint " + std::to_string(letters)); }
+  void HintThings(std::string_view text) const { Line("hint things " + std::string(text)); }
+  void HintReading(std::string_view text) const;
+  void HintLetters(std::size_t letters) const { Line("hint letters " + std::to_string(letters)); }
+  void SolvedBefore(std::string_view date) const { Line("solved-before " + std::string(date)); }
+  void RecordSetAside(const std::filesystem::path& file) const;
   void Window(std::uint32_t width, std::uint32_t height, bool maximized) const;
   void Confinement(std::string_view text) const { Line("confinement " + std::string(text)); }
 

@@ -195,6 +195,9 @@ void PlayerWindow::AddControls() {
     result_->setAlignment(Qt::AlignCenter);
     result_->setFocusPolicy(Qt::NoFocus);
     result_->setStyleSheet(ControlStyle());
+    // What the session said before the controls came (a puzzle solved
+    // before): the view already bands it; its name is read out too.
+    result_->setAccessibleName(QString::fromStdString(session_.Said()));
     result_->hide();
   }
   PlaceControls();

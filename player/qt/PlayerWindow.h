@@ -28,6 +28,8 @@ class PlayerWindow : public QWidget, private SessionDisplays {
   void ShowPuzzle(const LoadedPuzzle& puzzle);
   // The working file's path, which the messages about it name.
   void SetWorkingFile(std::string path) { workingFile_ = std::move(path); }
+  // The record of solved puzzles and the key of the puzzle to be shown.
+  void KeepRecord(SolvedRecord* record, std::function<std::string()> key) { session_.KeepRecord(record, std::move(key)); }
   bool Loading() const { return session_.State() == Session::Shows::kLoading; }
   // The rectangle the picture is drawn in: fitted, aspect kept, centred.
   QRect PictureRect() const;

@@ -16,6 +16,9 @@
 #include "display_size.h"
 #include "install_layout.h"
 #include "puzzle_file.h"
+#include "puzzle_key.h"
+#include "record.h"
+#include "record_files.h"
 #include "state_report.h"
 
 using namespace corvella::player;
@@ -41,8 +44,10 @@ int main(int argc, char* argv[]) {
   DecodeChild child;
   const char* fault = std::getenv(kDecoderFaultVariable);
   const bool noStart = ParseDecoderFault(fault ? fault : "") == DecoderFault::kNoStart;
+  std::shared_future<std::string> key;
   if (file.fd >= 0) {
     if (!noStart) child = StartDecodeChild(file.fd, RunDecodeJob);
+    key = HashPuzzle(file.fd);
     CloseFile(file.fd);
   }
   BenchMark("forked");
@@ -81,6 +86,9 @@ int main(int argc, char* argv[]) {
 
   PlayerWindow window;
   window.SetWorkingFile(working);
+  // The record of solved puzzles is this process's alone, never the child's.
+  SolvedRecord record(record_files::DataFolder(), SolvedRecord::LocalDate, RecordFaultFromEnvironment());
+  window.KeepRecord(&record, [key] { return key.valid() ? key.get() : std::string(); });
   QObject::connect(&decoder, &DecodeClient::Finished, &window, &PlayerWindow::ShowPuzzle);
   if (file.refusal) window.ShowPuzzle(Refused(*file.refusal));
   // Without a window manager a maximize request does nothing: fill the screen ourselves.

@@ -90,11 +90,13 @@ void PlayerWindow::PlaceControls(const View& view) {
     if (const auto* placed = view.Find(part)) Move(control, placed->box);
   if (!result_ || !view.verdict_band) return;
   // The view's lines, as the view broke them, inside the band the window paints.
+  // Sized before it is given the text: a multi-line edit never holds a long
+  // text in a box still sized for the last one.
+  const TextBlock& band = view.verdict;
+  Move(result_, Box{band.box.left, band.Line(0).top, band.box.width, int(band.lines.size()) * band.line_height});
   std::string lines;
   for (const std::string& line : view.verdict.lines) lines += (lines.empty() ? "" : "\r\n") + line;
   SetWindowTextW(result_, Wide(lines).c_str());
-  const TextBlock& band = view.verdict;
-  Move(result_, Box{band.box.left, band.Line(0).top, band.box.width, int(band.lines.size()) * band.line_height});
   ShowWindow(result_, SW_SHOWNOACTIVATE);
 }
 

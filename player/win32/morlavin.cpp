@@ -20,6 +20,9 @@
 #include "decode_thread.h"
 #include "install_layout.h"
 #include "player_window.h"
+#include "record.h"
+#include "record_files.h"
+#include "sha256.h"
 #include "state_report.h"
 #include "text.h"
 #include "working_file.h"
@@ -33,6 +36,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   if (argv && argc >= 2 && std::wcscmp(argv[1], kDecodeChildSwitch) == 0) return RunDecodeChild();
   if (argv) LocalFree(argv);
 
+  // The record of solved puzzles is this process's alone, never the child's.
+  SolvedRecord record(record_files::DataFolder(), SolvedRecord::LocalDate, RecordFaultFromEnvironment());
   const auto hook = [](const char* variable) { return Environment(Wide(variable).c_str()); };
   PlayerWindow player(StateReport(std::filesystem::path(hook(kStateVariable))), hook(kQuitAfterReportVariable) == L"1");
   const bool no_child = ParseDecoderFault(Utf8(hook(kDecoderFaultVariable))) == DecoderFault::kNoStart;
@@ -46,6 +51,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   RECT work{0, 0, 1024, 768};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   std::optional<AnswerDelivery> decoding;
+  // The puzzle's key for the record, from the bytes the child is given.
+  const std::string key = refused ? std::string() : PuzzleKey(bytes);
+  player.Play().KeepRecord(&record, [key] { return key; });
   if (!refused) {
     // Decoded at the work area's size, away from the window's thread, and
     // started first: the decoding child starts while the window opens.

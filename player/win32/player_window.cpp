@@ -227,6 +227,12 @@ bool PlayerWindow::HandleKey(const MSG& msg) {
     PostMessageW(window_, WM_CLOSE, 0, 0);
     return true;
   }
+  // A multi-line result would keep Tab to itself: it moves on from there too.
+  if (result_ && GetFocus() == result_ && msg.wParam == VK_TAB) {
+    if (msg.message == WM_KEYDOWN)
+      SetFocus(GetNextDlgTabItem(window_, result_, GetKeyState(VK_SHIFT) < 0));
+    return msg.message == WM_KEYDOWN || msg.message == WM_CHAR;
+  }
   const Focus focus = answer_ && GetFocus() == answer_ ? Focus::kAnswer : Focus::kWindow;
   // The characters of keys the session takes on their way down make no beep.
   if (msg.message == WM_CHAR) return session_.Takes(Pressed(msg), focus);

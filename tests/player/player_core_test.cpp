@@ -438,11 +438,15 @@ TEST(StateReport, AppendsOneLinePerThingShown) {
   report.Picture(80, 40, "NAVE + TTA =\nNAVETTA");
   report.Solution(true);
   report.Guess(false);
-  report.Hint(2);
+  report.HintThings("lama, re");
+  report.HintReading("lama,\nD re");
+  report.HintLetters(2);
+  report.SolvedBefore("2026-12-15");
   report.Message("Il file del rebus è vuoto.");
   EXPECT_EQ(ReadFile(file),
             "loading\npicture 80x40 solution\nsolution-text NAVE + TTA = NAVETTA\nsolution shown\n"
-            "guess wrong\nhint 2\nmessage Il file del rebus è vuoto.\n");
+            "guess wrong\nhint things lama, re\nhint reading lama, D re\nhint letters 2\nsolved-before 2026-12-15\n"
+            "message Il file del rebus è vuoto.\n");
   fs::remove(file);
   StateReport().Loading();  // off: writes nowhere
   EXPECT_EQ(ParseDecoderFault("hang"), DecoderFault::kHang);

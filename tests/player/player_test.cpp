@@ -34,6 +34,7 @@
 #include "hostile_png.h"
 #include "loader.h"
 #include "messages.h"
+#include "record.h"
 #include "puzzle_file.h"
 #include "support.h"
 
@@ -689,14 +690,15 @@ TEST(PlayerSolving, AnAnswerIsCheckedAndHintsComeALetterAtATime) {
   EXPECT_EQ(window.Result()->text(), QStringLiteral("Non è la risposta giusta: riprova."));
   EXPECT_FALSE(window.SolutionShown());
 
-  // Esc leaves the field; H outside it gives a letter, the field keeps its text.
+  // Esc leaves the field; H outside it gives a step of help (the reading,
+  // then a letter), the field keeps its text.
   QTest::keyClick(window.AnswerField(), Qt::Key_Escape);
   EXPECT_TRUE(window.isVisible());
   EXPECT_FALSE(window.AnswerField()->hasFocus());
   QTest::keyClick(&window, Qt::Key_H);
-  EXPECT_EQ(window.Result()->text(), QStringLiteral("N _ _ _ _ _ _"));
+  EXPECT_EQ(window.Result()->text(), QStringLiteral("Prima lettura: NAVE + TTA"));
   QTest::mouseClick(window.HintButton(), Qt::LeftButton);
-  EXPECT_EQ(window.Result()->text(), QStringLiteral("N A _ _ _ _ _"));
+  EXPECT_EQ(window.Result()->text(), QStringLiteral("N _ _ _ _ _ _"));
   EXPECT_EQ(window.AnswerField()->text(), QStringLiteral("navette"));
   EXPECT_FALSE(window.SolutionShown());
 
@@ -711,7 +713,7 @@ TEST(PlayerSolving, AnAnswerIsCheckedAndHintsComeALetterAtATime) {
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(ReadFile(state),
             "loading\npicture 80x40 solution\nsolution-text NAVE + TTA = NAVETTA\nguess wrong\nguess wrong\n"
-            "hint 1\nhint 2\nguess right\nsolution shown\n");
+            "hint reading NAVE + TTA\nhint letters 1\nguess right\nsolution shown\n");
 }
 
 // The controls may be there before the window is first activated (a quick
@@ -734,7 +736,7 @@ TEST(PlayerSolving, TheLastHintGivesTheSolutionAway) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_NE(window.HintButton(), nullptr);
-  for (const char* pattern : {"A _ _", "A L _"}) {
+  for (const char* pattern : {"Prima lettura: [ALI]", "A _ _", "A L _"}) {
     window.GiveHint();
     EXPECT_EQ(window.Result()->text(), QString::fromUtf8(pattern));
     EXPECT_FALSE(window.SolutionShown());
@@ -742,6 +744,65 @@ TEST(PlayerSolving, TheLastHintGivesTheSolutionAway) {
   window.GiveHint();
   EXPECT_EQ(window.Result()->text(), QStringLiteral("A L I"));
   EXPECT_TRUE(window.SolutionShown());
+}
+
+// Each help step of a long phrase rebus wraps above the controls, whole and
+// inside the window, small or large.
+TEST(PlayerSolving, AHelpStepWrapsInsideTheWindow) {
+  const char* description =
+      "GI oca, RE coni, D elfi NI, E poi, CON tanti, AMICI cani, SUL prato, DEL parco, VERDE mare "
+      "= GIOCARE CON I DELFINI E POI CON TANTI AMICI CANI SUL PRATO DEL PARCO VERDE MARE";
+  for (const QSize size : {QSize(800, 600), QSize(2560, 1440)}) {
+    PlayerWindow window(WithDescription(description));
+    window.resize(size);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_NE(window.HintButton(), nullptr);
+    for (int step = 0; step < 3; ++step) {
+      window.GiveHint();
+      QLabel* said = window.Result();
+      const QRect place(said->mapTo(&window, QPoint(0, 0)), said->size());
+      EXPECT_TRUE(window.rect().contains(place)) << size.width() << " step " << step;
+      EXPECT_GE(said->height(), said->heightForWidth(said->width())) << size.width() << " step " << step;
+      // Not one long line: it wraps where the window is narrow.
+      if (step == 1 && size.width() == 800) EXPECT_GT(said->height(), 2 * said->fontMetrics().height());
+      // The row stays below it.
+      EXPECT_LE(place.bottom(), window.HintButton()->mapTo(&window, QPoint(0, 0)).y());
+    }
+  }
+}
+
+// A puzzle solved in one window is said to be solved when the next opens it,
+// though its controls come after the session has looked it up.
+TEST(PlayerSolving, APuzzleSolvedBeforeIsSaidSo) {
+  TempDir dir;
+  const auto key = [] { return std::string(64, 'a'); };
+  {
+    SolvedRecord record(dir.path(), [] { return std::string("2026-12-15"); });
+    PlayerWindow window;
+    window.KeepRecord(&record, key);
+    window.ShowPuzzle(WithDescription("lama, D re = LAMADRE"));
+    window.resize(800, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(window.AnswerField() != nullptr);
+    window.GiveHint();
+    EXPECT_EQ(window.Result()->text(), QStringLiteral("Le figure: lama, re"));
+    window.AnswerField()->setText(QStringLiteral("la madre"));
+    window.CheckAnswer();
+    EXPECT_EQ(window.Result()->text(), QStringLiteral("Esatto! Rebus risolti finora: 1."));
+  }
+  SolvedRecord record(dir.path());
+  PlayerWindow window;
+  window.KeepRecord(&record, key);
+  window.ShowPuzzle(WithDescription("lama, D re = LAMADRE"));
+  window.resize(800, 600);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTRY_VERIFY(window.Result() != nullptr);
+  EXPECT_TRUE(window.Result()->isVisible());
+  EXPECT_EQ(window.Result()->text(),
+            QString::fromUtf8("Già risolto il 15 dicembre 2026 con 1 aiuto. Rebus risolti finora: 1."));
 }
 
 TEST(PlayerSolving, WithoutAnEqualsSignOnlyTheSolutionIsShown) {

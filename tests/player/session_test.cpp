@@ -11,6 +11,7 @@
 
 #include "messages.h"
 #include "session.h"
+#include "sha256.h"
 
 namespace corvella::player {
 namespace {
@@ -131,6 +132,7 @@ std::string ReadFile(const fs::path& path) {
 
 constexpr char kRiddle[] = "NAVE + TTA = NAVETTA";
 constexpr char kShort[] = "[ALI] = ALI";
+constexpr char kTaught[] = "lama, D re = LAMADRE";
 constexpr char kEmpty[] = "message Il file del rebus è vuoto.";
 
 TEST(PlaySession, KeysTypingAndClicksShowWhatTheyShould) {
@@ -162,14 +164,37 @@ TEST(PlaySession, KeysTypingAndClicksShowWhatTheyShould) {
        "solution shown\nguess right\n"},
       // S and H are letters in the field; Esc leaves it, keeping its text.
       {kRiddle, "Enter shsh Esc", row + " | field \"shsh\"", ""},
-      {kRiddle, "Enter sh Esc H", row + " | says N _ _ _ _ _ _ | field \"sh\"", "hint 1\n"},
-      {kRiddle, "H [hint]", row + " | says N A _ _ _ _ _", "hint 1\nhint 2\n"},
+      {kRiddle, "Enter sh Esc H", row + " | says Prima lettura: NAVE + TTA | field \"sh\"",
+       "hint reading NAVE + TTA\n"},
+      {kRiddle, "H [hint] H", row + " | says N A _ _ _ _ _",
+       "hint reading NAVE + TTA\nhint letters 1\nhint letters 2\n"},
       {kRiddle, "Enter Esc Esc", row + " | closed", ""},
       {kRiddle, "Esc", row + " | closed", ""},
       // The last letter given gives the whole solution away, once.
-      {kShort, "H H", row + " | says A L _", "hint 1\nhint 2\n"},
-      {kShort, "H H H", row + " | band | says A L I", "hint 1\nhint 2\nhint 3\nsolution shown\n"},
-      {kShort, "H H H H S", row + " | says A L I", "hint 1\nhint 2\nhint 3\nsolution shown\nhint 3\nsolution hidden\n"},
+      {kShort, "H H H", row + " | says A L _", "hint reading [ALI]\nhint letters 1\nhint letters 2\n"},
+      {kShort, "H H H H", row + " | band | says A L I",
+       "hint reading [ALI]\nhint letters 1\nhint letters 2\nhint letters 3\nsolution shown\n"},
+      {kShort, "H H H H H S", row + " | says A L I",
+       "hint reading [ALI]\nhint letters 1\nhint letters 2\nhint letters 3\nsolution shown\nhint letters 3\n"
+       "solution hidden\n"},
+      // Help as a rebus is taught: the things drawn, named in reading order,
+      // then the first reading, then the letters, the last giving the solution.
+      {kTaught, "H", row + " | says Le figure: lama, re", "hint things lama, re\n"},
+      {kTaught, "H [hint]", row + " | says Prima lettura: lama, D re",
+       "hint things lama, re\nhint reading lama, D re\n"},
+      {kTaught, "H H H", row + " | says L _ _ _ _ _ _", "hint things lama, re\nhint reading lama, D re\nhint letters 1\n"},
+      {kTaught, "H H H H H H H H H", row + " | band | says L A M A D R E",
+       "hint things lama, re\nhint reading lama, D re\nhint letters 1\nhint letters 2\nhint letters 3\n"
+       "hint letters 4\nhint letters 5\nhint letters 6\nhint letters 7\nsolution shown\n"},
+      // Keys of several words stay one thing; graphemes and commas part them.
+      {"GI oca, RE coni, D elfi NI = GIOCARE CON I DELFINI", "H", row + " | says Le figure: oca, coni, elfi",
+       "hint things oca, coni, elfi\n"},
+      {"due re, L ago = DUE RELAGO", "H", row + " | says Le figure: due re, ago", "hint things due re, ago\n"},
+      // No first reading: the letters at once.
+      {"= ALI", "H", row + " | says A _ _", "hint letters 1\n"},
+      // A hint step leaves a typed answer alone, and a right answer after it stands.
+      {kTaught, "H H Enter lamadre Enter", row + " | band | says Esatto! | field \"lamadre\" focused",
+       "hint things lama, re\nhint reading lama, D re\nguess right\nsolution shown\n"},
       // A solution without "READING = SOLUTION": only its reveal.
       {"NAVETTA", "Enter H [hint] [check] x", "picture, solution control", ""},
       {"NAVE + TTA =", "S", "picture, solution control | band", "solution shown\n"},
@@ -201,6 +226,85 @@ TEST(PlaySession, KeysTypingAndClicksShowWhatTheyShould) {
     }
   }
   fs::remove(file);
+}
+
+// The record of solved puzzles through the session: a riddle answered right
+// is kept with its help steps and whether the solution was seen, and says so
+// the next time it is opened; the count of puzzles solved comes with it.
+TEST(PlaySession, RemembersWhatWasSolved) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("corvella-record-" + std::to_string(std::random_device{}()));
+  const fs::path file = folder / "state.txt";
+  const struct {
+    const char* puzzle;  // its description, and its file's content too
+    const char* script;  // played on first opening it
+    const char* then;    // what it says when opened next
+    const char* reported;
+  } cases[] = {
+      {kTaught, "Enter lamadre Enter", "Già risolto il 15 dicembre 2026. Rebus risolti finora: 1.",
+       "solved-before 2026-12-15\n"},
+      {kTaught, "H H Enter lamadre Enter", "Già risolto il 15 dicembre 2026 con 2 aiuti. Rebus risolti finora: 1.",
+       "solved-before 2026-12-15\n"},
+      {kTaught, "S S Enter lamadre Enter",
+       "Già risolto il 15 dicembre 2026 dopo aver visto la soluzione. Rebus risolti finora: 1.",
+       "solved-before 2026-12-15\n"},
+      // All the help given shows the solution, and says so.
+      {kShort, "H H H H Enter ali Enter",
+       "Già risolto il 15 dicembre 2026 dopo aver visto la soluzione. Rebus risolti finora: 1.",
+       "solved-before 2026-12-15\n"},
+      // Not solved: nothing kept, nothing said.
+      {kTaught, "H Enter lama Enter", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.puzzle) + ": " + c.script);
+    fs::remove_all(folder);
+    const auto today = [] { return std::string("2026-12-15"); };
+    {
+      StandIn window;
+      SolvedRecord record(folder, today);
+      Session session(window, StateReport(file));
+      session.KeepRecord(&record, [&] { return PuzzleKey(c.puzzle); });
+      session.ShowPicture(80, 40, c.puzzle);
+      EXPECT_EQ(session.Said(), "");
+      Play(session, window, c.script);
+      if (*c.reported) {
+        EXPECT_EQ(window.said, "Esatto! Rebus risolti finora: 1.");
+      }
+    }
+    StandIn window;
+    SolvedRecord record(folder, today);
+    Session session(window, StateReport(file));
+    std::string puzzle = c.puzzle;
+    session.KeepRecord(&record, [&] { return PuzzleKey(puzzle); });
+    const std::size_t before = ReadFile(file).size();
+    session.ShowPicture(80, 40, c.puzzle);
+    EXPECT_EQ(window.said, c.then);
+    EXPECT_EQ(session.Said(), c.then);
+    const std::string reported = ReadFile(file).substr(before);
+    EXPECT_EQ(reported.substr(reported.find('\n', reported.find("solution-text")) + 1), c.reported);
+    // Another puzzle, not solved, shows how many are.
+    puzzle = kRiddle;
+    window.said.clear();
+    session.ShowPicture(80, 40, kRiddle);
+    EXPECT_EQ(window.said, *c.reported ? "Rebus risolti finora: 1." : "");
+  }
+  // A damaged record is set aside in one line, and the puzzle plays on.
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  std::ofstream(folder / kRecordFile) << "not a record\n";
+  StandIn window;
+  SolvedRecord record(folder, [] { return std::string("2026-12-15"); });
+  Session session(window, StateReport(file));
+  session.KeepRecord(&record, [] { return PuzzleKey(kTaught); });
+  session.ShowPicture(80, 40, kTaught);
+  EXPECT_EQ(window.said,
+            "Il registro dei rebus risolti era danneggiato: è stato messo da parte come "
+            "solved-set-aside-2026-12-15.log e ne comincia uno nuovo.");
+  EXPECT_EQ(window.shows, "picture, answer row");
+  EXPECT_NE(ReadFile(file).find("\nrecord set-aside solved-set-aside-2026-12-15.log\n"), std::string::npos);
+  Play(session, window, "Enter lamadre Enter");
+  EXPECT_EQ(window.said, "Esatto! Rebus risolti finora: 1.");
+  fs::remove_all(folder);
 }
 
 // What the loading wrote, line for line as both players always have.

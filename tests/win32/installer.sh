@@ -135,7 +135,7 @@ shot windows-installer-solution.png
 xdotool key --window "$player" Escape  # leaves the field
 xdotool key --window "$player" h
 # The hint comes from the player after the Esc, so it was still open.
-wait_for 10 grep -q '^hint 1$' "$state" ||
+wait_for 10 grep -qE '^hint (things|reading|letters) ' "$state" ||
   { process_gone "$player_pid" && fail "Esc in the field closed the player"; fail "H gave no hint"; }
 process_gone "$player_pid" && fail "Esc in the field closed the player"
 echo "solving: a wrong answer, then \"$answer\" right, a hint"
